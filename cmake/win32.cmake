@@ -1,0 +1,64 @@
+# Win32 build: the adapters, both programs, the test tools and the tests that run under Wine.
+enable_language(RC)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+# Static C and C++ runtime: the programs need nothing beyond Windows' own DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+file(GLOB WISKET_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+add_library(wisket_win32 STATIC ${WISKET_WIN32_SOURCES})
+target_link_libraries(wisket_win32 PUBLIC wisket_core wininet shell32 advapi32 comctl32 gdi32
+  user32 kernel32 ole32 oleaut32 uuid)
+
+set(WISKET_DIST ${CMAKE_BINARY_DIR}/dist)
+file(MAKE_DIRECTORY ${WISKET_DIST})
+
+foreach(app wiskrun wiskcfg)
+  file(GLOB app_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/apps/${app}/*.cpp ${CMAKE_SOURCE_DIR}/apps/${app}/*.rc)
+  if(app STREQUAL "wiskrun")
+    set(exe Wiskrun)
+  else()
+    set(exe Wiskcfg)
+  endif()
+  add_executable(${exe} WIN32 ${app_sources})
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
+  target_link_libraries(${exe} PRIVATE wisket_win32 -municode)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST})
+endforeach()
+
+# The default settings file beside the programs: " 127 ", "ne", "homepage|members", "100", "40".
+file(WRITE ${WISKET_DIST}/Wiskrun.set " 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n")
+
+# GoogleTest built from Debian's sources with the cross compiler.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Test-only Win32 helpers: one executable per tools/*.cpp.
+file(GLOB WISKET_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+foreach(src ${WISKET_TOOLS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE wisket_win32 -municode)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST}/../tools)
+endforeach()
+
+# One test executable per tests/win32/*_test.cpp, each run under Wine in a prefix of its own.
+file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
+file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/support/*.cpp)
+if(WISKET_WIN32_TESTS)
+  add_library(wisket_win32_test_support STATIC ${WISKET_WIN32_TEST_SUPPORT}
+    ${CMAKE_SOURCE_DIR}/tests/doubles/memory_platform.cpp)
+  target_link_libraries(wisket_win32_test_support PUBLIC wisket_win32 gtest)
+  target_include_directories(wisket_win32_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+endif()
+foreach(src ${WISKET_WIN32_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE wisket_win32_test_support gtest_main)
+  add_dependencies(${name} Wiskrun Wiskcfg)
+  add_test(NAME win32.${name} COMMAND ${name})
+  set_tests_properties(win32.${name} PROPERTIES
+    ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools"
+    TIMEOUT 900 LABELS win32)
+endforeach()

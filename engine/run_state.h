@@ -1,0 +1,45 @@
+#pragma once
+// The state the phases of one cleaning run share, owned by the progress window.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/settings_file.h"
+#include "engine/url_collection.h"
+#include "engine/working_list.h"
+#include "platform/platform.h"
+#include "platform/run_view.h"
+#include "support/progress.h"
+
+namespace wisket {
+
+// Tag of an lstUrl entry.
+enum RootClass : std::int32_t { NoRootLink = 0, WwwRoot = 1, BareDomainRoot = 2 };
+
+struct RunState {
+  explicit RunState(Collation& collation)
+      : lstUrl(collation), lstCache(collation), lstVisit(collation) {}
+
+  std::wstring FavoritesPath;  // ends in "\"
+  std::wstring LoginPrefix;    // login name + "@"
+  clsProgress ProgressBar;
+  WorkingList lstUrl;
+  WorkingList lstCache;
+  WorkingList lstVisit;
+  std::unique_ptr<UrlCollection> colOther;
+  std::unique_ptr<UrlCollection> colOldVisit;
+  std::unique_ptr<UrlCollection> colCookie;
+  std::uint64_t NowTime = 0;       // UTC
+  std::uint64_t CacheCutoff = 0;   // local wall clock, unconverted
+  std::uint64_t CookieCutoff = 0;  // local wall clock, unconverted
+};
+
+// What a phase works with: the fixed settings, the shared state, the platform and the window.
+struct RunContext {
+  const Settings& Config;
+  RunState& State;
+  Platform& Sys;
+  RunView& View;
+};
+
+}  // namespace wisket

@@ -1,0 +1,41 @@
+#pragma once
+// A list of texts kept in the platform's locale-aware, case-insensitive word-sort order, each
+// with a signed 32-bit tag. Positions count from 0. Held as an order-statistic tree keyed by
+// the texts' sort keys, so Insert, RemoveAt and access by position cost O(log n) at any size.
+//
+// A text that compares equal to entries already in the list goes after all of them: it lands
+// directly behind the newest of its equals, which is then the entry the survey compares it with.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/collation.h"
+
+namespace wisket {
+
+class WorkingList {
+ public:
+  explicit WorkingList(Collation& collation);
+  ~WorkingList();
+  WorkingList(const WorkingList&) = delete;
+  WorkingList& operator=(const WorkingList&) = delete;
+
+  // Puts the text at its sorted place with tag 0; returns its position.
+  std::int32_t Insert(const std::wstring& text);
+  // The position the last Insert returned; valid until the list next changes.
+  std::int32_t LastInserted() const { return lastInserted_; }
+  void RemoveAt(std::int32_t position);
+  std::int32_t Count() const;
+  const std::wstring& TextAt(std::int32_t position) const;
+  std::int32_t TagAt(std::int32_t position) const;
+  void SetTag(std::int32_t position, std::int32_t tag);
+
+ private:
+  struct Tree;
+  Collation& collation_;
+  std::unique_ptr<Tree> tree_;
+  std::uint64_t nextSequence_ = 0;
+  std::int32_t lastInserted_ = -1;
+};
+
+}  // namespace wisket

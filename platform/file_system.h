@@ -1,0 +1,59 @@
+#pragma once
+// The file system as the core needs it. Paths are plain texts with "\" separators, exactly as
+// the core builds them; the adapter passes them to the wide Windows functions unchanged.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace wisket {
+
+namespace attr {
+constexpr std::uint32_t ReadOnly = 0x1;
+constexpr std::uint32_t Hidden = 0x2;
+constexpr std::uint32_t System = 0x4;
+constexpr std::uint32_t Directory = 0x10;
+constexpr std::uint32_t Archive = 0x20;
+constexpr std::uint32_t ReparsePoint = 0x400;
+}  // namespace attr
+
+struct FolderEntry {
+  std::wstring Name;
+  std::uint32_t Attributes = 0;
+};
+
+// Identifies a folder whatever path reaches it (volume serial number and file index), so a
+// walk can tell that a link led it back into a folder it has already entered.
+struct FolderIdentity {
+  std::uint64_t Volume = 0;
+  std::uint64_t FileId = 0;
+  friend bool operator==(const FolderIdentity& a, const FolderIdentity& b) {
+    return a.Volume == b.Volume && a.FileId == b.FileId;
+  }
+  friend bool operator<(const FolderIdentity& a, const FolderIdentity& b) {
+    return a.Volume != b.Volume ? a.Volume < b.Volume : a.FileId < b.FileId;
+  }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Every entry of the folder (folder ends in "\"), hidden and system ones and "." and ".."
+  // included when the platform delivers them, in the platform's delivery order. The core
+  // applies its own attribute mask. False when the folder cannot be listed.
+  virtual bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) = 0;
+  virtual std::optional<std::uint32_t> GetAttributes(const std::wstring& path) = 0;
+  virtual bool SetAttributes(const std::wstring& path, std::uint32_t attributes) = 0;
+  virtual bool CreateFolder(const std::wstring& path) = 0;
+  // Copies a file, replacing a file of the target's name.
+  virtual bool CopyFile(const std::wstring& from, const std::wstring& to) = 0;
+  virtual Status ReadFile(const std::wstring& path, std::string& bytes) = 0;
+  // Replaces the whole file atomically: written beside it, flushed, then moved over it. On a
+  // failure the previous file is left whole.
+  virtual Status ReplaceFile(const std::wstring& path, const std::string& bytes) = 0;
+  virtual std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) = 0;
+};
+
+}  // namespace wisket

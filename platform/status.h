@@ -1,0 +1,31 @@
+#pragma once
+// The one failure type of the project: a success, or a failure with the platform's error code and
+// words that name it. Failures travel by value; nothing throws across the platform boundary.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace wisket {
+
+class Status {
+ public:
+  static Status Ok() { return Status(); }
+  static Status Fail(std::wstring message, std::uint32_t code = 0) {
+    Status s;
+    s.ok_ = false;
+    s.code_ = code;
+    s.message_ = std::move(message);
+    return s;
+  }
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  std::uint32_t code() const { return code_; }
+  const std::wstring& message() const { return message_; }
+
+ private:
+  bool ok_ = true;
+  std::uint32_t code_ = 0;
+  std::wstring message_;
+};
+
+}  // namespace wisket

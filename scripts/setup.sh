@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on a Debian 12 machine. Safe to run again: it installs
+# only what is missing. Needs root (or sudo).
+set -euo pipefail
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+pkgs=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
+      g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+      wine wine32:i386 xvfb x11-apps imagemagick fonts-ipafont-gothic
+      clang libclang-rt-14-dev locales)
+for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
+
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  echo "setup: installing ${need[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+# A UTF-8 locale so that Wine maps non-ASCII file names faithfully.
+if ! locale -a 2>/dev/null | grep -qi '^C\.utf-\?8$'; then
+  echo "setup: C.UTF-8 locale missing" >&2
+fi
+echo "setup: done"

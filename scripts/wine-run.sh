@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Placeholder: runs a Windows program under Wine.
+exec wine "$@"

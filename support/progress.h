@@ -1,0 +1,50 @@
+#pragma once
+// clsProgress: the cleaner's self-drawn progress bar, a sunken frame with a fill that grows from
+// the left, painted with FillRect and DrawEdge on the window's own device context.
+#include <cstdint>
+
+#include "platform/run_view.h"
+
+namespace wisket {
+
+constexpr std::int32_t kBrushActiveCaption = 3;    // COLOR_ACTIVECAPTION + 1
+constexpr std::int32_t kBrushInactiveBorder = 12;  // COLOR_INACTIVEBORDER + 1
+
+class clsProgress {
+ public:
+  // Positions in twips, converted with the canvas's twips per pixel; hDC must be set first.
+  void Left(std::int16_t nNewValue);
+  void Top(std::int16_t nNewValue);
+  void Right(std::int16_t nNewValue);
+  void Bottom(std::int16_t nNewValue);
+  void Refresh();
+  std::int32_t Value() const { return Value_; }
+  void Value(std::int32_t lNewValue) { Value_ = lNewValue; }
+  void Min(std::int32_t lNewValue);
+  void Max(std::int32_t lNewValue) { Max_ = lNewValue; }
+  void Progress(std::int32_t lAdd);
+  void hDC(Canvas* lNewValue) { hDC_ = lNewValue; }
+  void Working(std::int32_t lAdd);
+  void Clear();
+
+  // Read access for tests and the window.
+  const Rect& rcOuter() const { return rcOuter_; }
+  const Rect& rcInner() const { return rcInner_; }
+  std::int32_t hBrush() const { return hBrush_; }
+  std::int32_t MinValue() const { return Min_; }
+  std::int32_t MaxValue() const { return Max_; }
+
+ private:
+  Rect rcOuter_;
+  Rect rcInner_;
+  std::int32_t hBrush_ = kBrushActiveCaption;
+  std::int32_t Value_ = 0;
+  std::int32_t Min_ = 0;
+  std::int32_t Max_ = 100;
+  Canvas* hDC_ = nullptr;
+};
+
+// Twips per pixel rounded to a whole number, a half to the even neighbour.
+std::int32_t WholeTwipsPerPixel(double twipsPerPixel);
+
+}  // namespace wisket

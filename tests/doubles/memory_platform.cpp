@@ -1,0 +1,525 @@
+#include "tests/doubles/memory_platform.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace wisket::testing {
+
+// ---- code page ----
+
+std::string MemoryCodePage::ToAnsi(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    if (static_cast<std::uint32_t>(c) < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    auto it = codes_.find(c);
+    if (it == codes_.end()) {
+      std::uint16_t code = static_cast<std::uint16_t>(0x8140 + codes_.size());
+      it = codes_.emplace(c, code).first;
+      chars_.emplace(code, c);
+    }
+    out.push_back(static_cast<char>(it->second >> 8));
+    out.push_back(static_cast<char>(it->second & 0xFF));
+  }
+  return out;
+}
+
+std::wstring MemoryCodePage::FromAnsi(const std::string& bytes) {
+  std::wstring out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80 || i + 1 == bytes.size()) {
+      out.push_back(b < 0x80 ? static_cast<wchar_t>(b) : L'?');
+      continue;
+    }
+    std::uint16_t code = static_cast<std::uint16_t>(
+        (b << 8) | static_cast<unsigned char>(bytes[++i]));
+    auto it = chars_.find(code);
+    out.push_back(it == chars_.end() ? L'?' : it->second);
+  }
+  return out;
+}
+
+// ---- collation ----
+
+std::string MemoryCollation::SortKey(const std::wstring& text) {
+  ++keysMade;
+  auto put = [](std::string& key, std::uint32_t v) {
+    key.push_back(static_cast<char>((v >> 16) & 0xFF));
+    key.push_back(static_cast<char>((v >> 8) & 0xFF));
+    key.push_back(static_cast<char>(v & 0xFF));
+  };
+  std::string key;
+  // Primary level: letters without case, hyphens and apostrophes left out.
+  for (wchar_t c : text)
+    if (c != L'-' && c != L'\'') put(key, static_cast<std::uint32_t>(std::towlower(c)) + 1);
+  put(key, 0);
+  // Secondary level: where the hyphens and apostrophes stood.
+  for (wchar_t c : text) put(key, c == L'-' || c == L'\'' ? static_cast<std::uint32_t>(c) + 1 : 1);
+  return key;
+}
+
+// ---- clock ----
+
+namespace {
+
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool ValidCivil(const SystemTime& t) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.Year < 1601 || t.Year > 30827 || t.Month < 1 || t.Month > 12) return false;
+  bool leap = (t.Year % 4 == 0 && t.Year % 100 != 0) || t.Year % 400 == 0;
+  int days = kDays[t.Month - 1] + (t.Month == 2 && leap ? 1 : 0);
+  return t.Day >= 1 && t.Day <= days && t.Hour < 24 && t.Minute < 60 && t.Second < 60 &&
+         t.Milliseconds < 1000;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> MemoryClock::SystemTimeToFileTime(const SystemTime& t) {
+  if (faults.ShouldFail("SystemTimeToFileTime") || !ValidCivil(t)) return std::nullopt;
+  const std::int64_t days = DaysFromCivil(t.Year, t.Month, t.Day) - DaysFromCivil(1601, 1, 1);
+  const std::int64_t ms =
+      ((days * 24 + t.Hour) * 60 + t.Minute) * 60000LL + t.Second * 1000LL + t.Milliseconds;
+  return static_cast<std::uint64_t>(ms) * 10000ULL;
+}
+
+std::optional<std::uint64_t> MemoryClock::LocalFileTimeToFileTime(std::uint64_t localTime) {
+  if (faults.ShouldFail("LocalFileTimeToFileTime")) return std::nullopt;
+  return localTime - static_cast<std::int64_t>(biasMinutes) * 600000000LL;
+}
+
+// ---- file system ----
+
+std::wstring MemoryFileSystem::Lower(const std::wstring& s) {
+  std::wstring out(s);
+  for (auto& c : out) c = static_cast<wchar_t>(std::towlower(c));
+  while (out.size() > 1 && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+std::wstring MemoryFileSystem::Resolve(const std::wstring& path) const {
+  std::wstring lower = Lower(path);
+  std::wstring done;
+  std::size_t start = 0;
+  int hops = 0;
+  while (start <= lower.size()) {
+    std::size_t bs = lower.find(L'\\', start);
+    std::wstring part = lower.substr(start, bs == std::wstring::npos ? std::wstring::npos : bs - start);
+    if (!part.empty()) {
+      done = done.empty() ? part : done + L"\\" + part;
+      auto it = nodes_.find(done);
+      if (it == nodes_.end()) return L"";
+      if (!it->second.LinkTarget.empty()) {
+        if (++hops > 64) return L"";
+        done = it->second.LinkTarget;
+      }
+    }
+    if (bs == std::wstring::npos) break;
+    start = bs + 1;
+  }
+  return done;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Find(const std::wstring& path) {
+  std::wstring key = Resolve(path);
+  auto it = nodes_.find(key);
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const MemoryFileSystem::Node* MemoryFileSystem::Find(const std::wstring& path) const {
+  std::wstring key = Resolve(path);
+  auto it = nodes_.find(key);
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+MemoryFileSystem::Node& MemoryFileSystem::Make(const std::wstring& path, bool folder,
+                                               std::uint32_t attributes) {
+  std::wstring trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == L'\\') trimmed.pop_back();
+  std::size_t bs = trimmed.rfind(L'\\');
+  std::wstring name = bs == std::wstring::npos ? trimmed : trimmed.substr(bs + 1);
+  std::wstring parentKey;
+  if (bs != std::wstring::npos) {
+    std::wstring parent = trimmed.substr(0, bs);
+    if (!Find(parent)) AddFolder(parent);
+    parentKey = Resolve(parent);
+  }
+  std::wstring key = parentKey.empty() ? Lower(name) : parentKey + L"\\" + Lower(name);
+  auto it = nodes_.find(key);
+  if (it == nodes_.end()) {
+    Node n;
+    n.Name = name;
+    n.Id = nextId_++;
+    it = nodes_.emplace(key, n).first;
+    if (!parentKey.empty()) nodes_[parentKey].Children.push_back(key);
+  }
+  it->second.Folder = folder;
+  it->second.Attributes = attributes;
+  return it->second;
+}
+
+void MemoryFileSystem::AddFolder(const std::wstring& path, std::uint32_t attributes) {
+  Make(path, true, attributes | attr::Directory);
+}
+
+void MemoryFileSystem::AddFile(const std::wstring& path, const std::string& bytes,
+                               std::uint32_t attributes) {
+  Make(path, false, attributes & ~attr::Directory).Bytes = bytes;
+}
+
+void MemoryFileSystem::AddLink(const std::wstring& path, const std::wstring& targetFolder) {
+  std::wstring target = Resolve(targetFolder);
+  Node& n = Make(path, true, attr::Directory | attr::ReparsePoint);
+  n.LinkTarget = target;
+}
+
+void MemoryFileSystem::Remove(const std::wstring& path) {
+  std::wstring key = Resolve(path);
+  if (key.empty()) return;
+  for (auto& [k, n] : nodes_) {
+    auto& c = n.Children;
+    c.erase(std::remove(c.begin(), c.end(), key), c.end());
+  }
+  nodes_.erase(key);
+}
+
+bool MemoryFileSystem::Exists(const std::wstring& path) const { return Find(path) != nullptr; }
+
+std::string MemoryFileSystem::Content(const std::wstring& path) const {
+  const Node* n = Find(path);
+  return n && !n->Folder ? n->Bytes : std::string();
+}
+
+bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  if (faults.ShouldFail("ListFolder")) return false;
+  const Node* n = Find(folder);
+  if (!n || !n->Folder) return false;
+  if (listDotEntries) {
+    entries.push_back({L".", attr::Directory});
+    entries.push_back({L"..", attr::Directory});
+  }
+  for (const auto& childKey : n->Children) {
+    const Node& c = nodes_.at(childKey);
+    entries.push_back({c.Name, c.Attributes});
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> MemoryFileSystem::GetAttributes(const std::wstring& path) {
+  if (faults.ShouldFail("GetAttributes")) return std::nullopt;
+  // A link reports its own attributes, not its target's.
+  std::wstring lower = Lower(path);
+  std::size_t bs = lower.rfind(L'\\');
+  if (bs != std::wstring::npos) {
+    std::wstring parent = Resolve(lower.substr(0, bs));
+    auto it = nodes_.find(parent + L"\\" + lower.substr(bs + 1));
+    if (it != nodes_.end()) return it->second.Attributes;
+  }
+  const Node* n = Find(path);
+  if (!n) return std::nullopt;
+  return n->Attributes;
+}
+
+bool MemoryFileSystem::SetAttributes(const std::wstring& path, std::uint32_t attributes) {
+  if (faults.ShouldFail("SetAttributes")) return false;
+  Node* n = Find(path);
+  if (!n) return false;
+  n->Attributes = (attributes & ~attr::Directory) | (n->Folder ? attr::Directory : 0);
+  return true;
+}
+
+bool MemoryFileSystem::CreateFolder(const std::wstring& path) {
+  if (faults.ShouldFail("CreateFolder")) return false;
+  if (Find(path)) return false;
+  std::wstring trimmed = Lower(path);
+  std::size_t bs = trimmed.rfind(L'\\');
+  if (bs != std::wstring::npos && !Find(trimmed.substr(0, bs))) return false;
+  AddFolder(path);
+  return true;
+}
+
+bool MemoryFileSystem::CopyFile(const std::wstring& from, const std::wstring& to) {
+  if (faults.ShouldFail("CopyFile")) return false;
+  const Node* src = Find(from);
+  if (!src || src->Folder) return false;
+  std::wstring trimmed = Lower(to);
+  std::size_t bs = trimmed.rfind(L'\\');
+  if (bs == std::wstring::npos) return false;
+  const Node* parent = Find(trimmed.substr(0, bs));
+  if (!parent || !parent->Folder) return false;
+  const Node* existing = Find(to);
+  if (existing && (existing->Folder || (existing->Attributes & attr::ReadOnly))) return false;
+  std::string bytes = src->Bytes;
+  AddFile(to, bytes, attr::Archive);
+  return true;
+}
+
+Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
+  if (faults.ShouldFail("ReadFile")) return Status::Fail(L"The file could not be read.", 5);
+  const Node* n = Find(path);
+  if (!n || n->Folder) return Status::Fail(L"The system cannot find the file specified.", 2);
+  bytes = n->Bytes;
+  return Status::Ok();
+}
+
+Status MemoryFileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
+  if (faults.ShouldFail("ReplaceFile")) return Status::Fail(L"There is not enough space on the disk.", 112);
+  std::wstring trimmed = Lower(path);
+  std::size_t bs = trimmed.rfind(L'\\');
+  const Node* parent = bs == std::wstring::npos ? nullptr : Find(trimmed.substr(0, bs));
+  if (!parent || !parent->Folder) return Status::Fail(L"The system cannot find the path specified.", 3);
+  if (parent->Attributes & attr::ReadOnly) return Status::Fail(L"Access is denied.", 5);
+  const Node* existing = Find(path);
+  if (existing && existing->Folder) return Status::Fail(L"Access is denied.", 5);
+  AddFile(path, bytes, existing ? existing->Attributes : attr::Archive);
+  return Status::Ok();
+}
+
+std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstring& path) {
+  if (faults.ShouldFail("IdentifyFolder")) return std::nullopt;
+  const Node* n = Find(path);
+  if (!n || !n->Folder) return std::nullopt;
+  return FolderIdentity{1, n->Id};
+}
+
+// ---- profile files ----
+
+namespace {
+
+std::wstring Trim(const std::wstring& s) {
+  std::size_t a = s.find_first_not_of(L" \t");
+  if (a == std::wstring::npos) return L"";
+  std::size_t b = s.find_last_not_of(L" \t");
+  return s.substr(a, b - a + 1);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  return true;
+}
+
+// Splits at CR LF, lone CR or lone LF, as the profile reader does.
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  std::wstring cur;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' || text[i] == L'\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+    } else {
+      cur.push_back(text[i]);
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+bool SectionHeader(const std::wstring& line, std::wstring& name) {
+  std::wstring t = Trim(line);
+  if (t.size() < 2 || t.front() != L'[') return false;
+  std::size_t close = t.find(L']');
+  name = Trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+  return true;
+}
+
+}  // namespace
+
+std::wstring MemoryProfileFiles::GetString(const std::wstring& file, const std::wstring& section,
+                                           const std::wstring& key, std::size_t bufferChars) {
+  if (faults.ShouldFail("GetString") || bufferChars == 0) return L"";
+  std::string bytes;
+  if (!files_.ReadFile(file, bytes)) return L"";
+  bool inSection = false;
+  for (const auto& line : Lines(ansi_.FromAnsi(bytes))) {
+    std::wstring name;
+    if (SectionHeader(line, name)) {
+      inSection = SameName(name, section);
+      continue;
+    }
+    if (!inSection) continue;
+    std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos || !SameName(Trim(line.substr(0, eq)), key)) continue;
+    std::wstring value = Trim(line.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+        value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    if (value.size() > bufferChars - 1) value.resize(bufferChars - 1);
+    return value;
+  }
+  return L"";
+}
+
+bool MemoryProfileFiles::WriteString(const std::wstring& file, const std::wstring& section,
+                                     const std::wstring& key, const std::wstring& value) {
+  writes.push_back(file + L"|" + section + L"|" + key + L"=" + value);
+  if (faults.ShouldFail("WriteString")) return false;
+  auto attrs = files_.GetAttributes(file);
+  if (attrs && (*attrs & (attr::ReadOnly | attr::Directory))) return false;
+  std::string bytes;
+  files_.ReadFile(file, bytes);
+  std::vector<std::wstring> lines = Lines(ansi_.FromAnsi(bytes));
+  bool inSection = false, sectionSeen = false, done = false;
+  std::size_t insertAt = lines.size();
+  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+    std::wstring name;
+    if (SectionHeader(lines[i], name)) {
+      if (inSection) {
+        insertAt = i;
+        break;
+      }
+      inSection = SameName(name, section);
+      if (inSection) {
+        sectionSeen = true;
+        insertAt = i + 1;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    std::size_t eq = lines[i].find(L'=');
+    if (eq != std::wstring::npos && SameName(Trim(lines[i].substr(0, eq)), key)) {
+      lines[i] = Trim(lines[i].substr(0, eq)) + L"=" + value;
+      done = true;
+    } else if (!Trim(lines[i]).empty()) {
+      insertAt = i + 1;
+    }
+  }
+  if (!done) {
+    if (sectionSeen) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), key + L"=" + value);
+    } else {
+      lines.push_back(L"[" + section + L"]");
+      lines.push_back(key + L"=" + value);
+    }
+  }
+  std::wstring text;
+  for (const auto& l : lines) text += l + L"\r\n";
+  std::uint32_t keep = attrs ? *attrs : attr::Archive;
+  files_.AddFile(file, ansi_.ToAnsi(text), keep);
+  return true;
+}
+
+// ---- URL cache ----
+
+void MemoryUrlCache::Add(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess,
+                         std::uint64_t expire, const std::wstring& localFile) {
+  UrlCacheEntry e;
+  e.SourceUrl = url;
+  e.EntryType = type;
+  e.LastAccessTime = lastAccess;
+  e.ExpireTime = expire;
+  e.LocalFileName = localFile;
+  Add(e);
+}
+
+std::vector<std::wstring> MemoryUrlCache::Remaining() const {
+  std::vector<std::wstring> out;
+  for (const auto& s : entries_)
+    if (!s.Gone) out.push_back(s.Entry.SourceUrl);
+  return out;
+}
+
+bool MemoryUrlCache::NextFrom(std::size_t from, UrlCacheEntry& entry) {
+  for (cursor_ = from; cursor_ < entries_.size(); ++cursor_) {
+    if (entries_[cursor_].Gone) continue;
+    entry = entries_[cursor_].Entry;
+    ++cursor_;
+    return true;
+  }
+  return false;
+}
+
+bool MemoryUrlCache::FindFirst(UrlCacheEntry& entry) {
+  open_ = true;
+  if (faults.ShouldFail("FindFirst")) return false;
+  return NextFrom(0, entry);
+}
+
+bool MemoryUrlCache::FindNext(UrlCacheEntry& entry) {
+  if (!open_ || faults.ShouldFail("FindNext")) return false;
+  return NextFrom(cursor_, entry);
+}
+
+bool MemoryUrlCache::Delete(const std::wstring& url) {
+  if (recordDeletes) deletes.push_back(url);
+  if (faults.ShouldFail("Delete")) return false;
+  for (auto& s : entries_)
+    if (!s.Gone && s.Entry.SourceUrl == url) {
+      s.Gone = true;
+      return true;
+    }
+  return false;
+}
+
+bool MemoryUrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) {
+  if (faults.ShouldFail("GetEntryInfo")) return false;
+  for (const auto& s : entries_)
+    if (!s.Gone && s.Entry.SourceUrl == url) {
+      entry = s.Entry;
+      return true;
+    }
+  return false;
+}
+
+// ---- shell ----
+
+Status MemoryShell::StartProgram(const std::wstring& path) {
+  if (faults.ShouldFail("StartProgram"))
+    return Status::Fail(L"The system cannot find the file specified.", 2);
+  started.push_back(path);
+  return Status::Ok();
+}
+
+std::wstring MemoryShell::LoadText(int id) {
+  static const std::map<int, std::pair<const wchar_t*, const wchar_t*>> kTexts = {
+      {101, {L"Cancel", L"\uFF77\uFF6C\uFF9D\uFF7E\uFF99"}},
+      {201, {L"Getting Favorite Links...", L"お気に入りのリンクを取得しています..."}},
+      {202, {L"Getting All Caches...", L"全てのキャッシュを取得しています..."}},
+      {203, {L"Searching Caches to Delete", L"削除するキャッシュを探しています..."}},
+      {204, {L"Deleting Normal Caches...", L"一時ファイルを削除しています..."}},
+      {205, {L"Searching History to Delete", L"削除する履歴を探しています..."}},
+      {206, {L"Deleting History Caches...", L"履歴を削除しています..."}},
+      {207, {L"Deleting Expired Cookies...", L"期限切れのクッキーを削除しています..."}},
+      {208, {L"Completed !", L"完了しました。"}},
+      {301, {L"Failed to get Favorites path.", L"お気に入りのパスの取得に失敗しました。"}},
+  };
+  auto it = kTexts.find(id);
+  if (it == kTexts.end()) return L"";
+  return japanese ? it->second.second : it->second.first;
+}
+
+// ---- run view ----
+
+void RecordingView::RepaintNow() {
+  log.push_back(L"repaint");
+  if (onPaint) onPaint();
+}
+
+void RecordingView::FillRect(const Rect& r, std::int32_t brush) {
+  if (recordDrawing)
+    log.push_back(L"fill:" + std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," +
+                  std::to_wstring(r.Right) + L"," + std::to_wstring(r.Bottom) + L"/" +
+                  std::to_wstring(brush));
+}
+
+void RecordingView::DrawEdge(const Rect& r, unsigned edge, unsigned flags) {
+  if (recordDrawing)
+    log.push_back(L"edge:" + std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," +
+                  std::to_wstring(r.Right) + L"," + std::to_wstring(r.Bottom) + L"/" +
+                  std::to_wstring(edge) + L"," + std::to_wstring(flags));
+}
+
+}  // namespace wisket::testing

@@ -1,0 +1,216 @@
+#pragma once
+// In-memory doubles of every platform service, for native tests and benchmarks. Each can be told
+// to fail a named operation through its Faults member.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/run_view.h"
+#include "tests/doubles/faults.h"
+
+namespace wisket::testing {
+
+// A code page like 932 in the way that matters here: ASCII is one byte, every other character
+// two bytes (assigned on first use, so any text round-trips).
+class MemoryCodePage final : public CodePage {
+ public:
+  std::string ToAnsi(const std::wstring& text) override;
+  std::wstring FromAnsi(const std::string& bytes) override;
+
+ private:
+  std::map<wchar_t, std::uint16_t> codes_;
+  std::map<std::uint16_t, wchar_t> chars_;
+};
+
+// Word sort like the platform's: case ignored, "-" and "'" weigh less than other characters.
+class MemoryCollation final : public Collation {
+ public:
+  std::string SortKey(const std::wstring& text) override;
+  int keysMade = 0;
+};
+
+// A clock whose local time and time-zone bias (local minus UTC, in minutes) are set by the test.
+class MemoryClock final : public Clock {
+ public:
+  SystemTime LocalTime() override { return now; }
+  std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) override;
+  std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) override;
+
+  SystemTime now{2026, 12, 0, 20, 12, 30, 15, 250};
+  int biasMinutes = 0;
+  Faults faults;  // "SystemTimeToFileTime", "LocalFileTimeToFileTime"
+};
+
+// A file system of folders and files under drive roots such as "C:". Names compare without
+// case; listings deliver entries in the order they were added. A link is a folder entry that
+// leads into another folder (and has that folder's identity).
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // Creates the folder and any missing parents.
+  void AddFolder(const std::wstring& path, std::uint32_t attributes = attr::Directory);
+  // Creates the file (and its parents), replacing its content if it exists.
+  void AddFile(const std::wstring& path, const std::string& bytes,
+               std::uint32_t attributes = attr::Archive);
+  void AddLink(const std::wstring& path, const std::wstring& targetFolder);
+  void Remove(const std::wstring& path);
+  bool Exists(const std::wstring& path) const;
+  std::string Content(const std::wstring& path) const;  // empty when missing
+
+  bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) override;
+  std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override;
+  bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
+  bool CreateFolder(const std::wstring& path) override;
+  bool CopyFile(const std::wstring& from, const std::wstring& to) override;
+  Status ReadFile(const std::wstring& path, std::string& bytes) override;
+  Status ReplaceFile(const std::wstring& path, const std::string& bytes) override;
+  std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
+
+  // "ListFolder", "GetAttributes", "SetAttributes", "CreateFolder", "CopyFile", "ReadFile",
+  // "ReplaceFile", "IdentifyFolder"
+  Faults faults;
+  bool listDotEntries = true;  // deliver "." and ".." first, as Windows does
+
+ private:
+  struct Node {
+    std::wstring Name;
+    std::uint32_t Attributes = 0;
+    bool Folder = false;
+    std::string Bytes;
+    std::vector<std::wstring> Children;  // lower-case full paths, in insertion order
+    std::wstring LinkTarget;             // lower-case full path of the folder a link leads to
+    std::uint64_t Id = 0;
+  };
+  static std::wstring Lower(const std::wstring& s);
+  // Resolves links along the path; returns the lower-case canonical path, or empty.
+  std::wstring Resolve(const std::wstring& path) const;
+  Node* Find(const std::wstring& path);
+  const Node* Find(const std::wstring& path) const;
+  Node& Make(const std::wstring& path, bool folder, std::uint32_t attributes);
+
+  std::map<std::wstring, Node> nodes_;
+  std::uint64_t nextId_ = 1;
+};
+
+// Profile files over a MemoryFileSystem, parsed and rewritten the way the Windows profile
+// functions do: names without case, values trimmed of blanks and one pair of quotes.
+class MemoryProfileFiles final : public ProfileFiles {
+ public:
+  MemoryProfileFiles(MemoryFileSystem& files, CodePage& ansi) : files_(files), ansi_(ansi) {}
+  std::wstring GetString(const std::wstring& file, const std::wstring& section,
+                         const std::wstring& key, std::size_t bufferChars) override;
+  bool WriteString(const std::wstring& file, const std::wstring& section,
+                   const std::wstring& key, const std::wstring& value) override;
+  Faults faults;  // "GetString", "WriteString"
+  std::vector<std::wstring> writes;  // "file|section|key=value", in call order
+
+ private:
+  MemoryFileSystem& files_;
+  CodePage& ansi_;
+};
+
+// A URL cache holding entries in enumeration order. Deleting marks an entry gone; the
+// enumeration skips gone entries, as the platform's does.
+class MemoryUrlCache final : public UrlCache {
+ public:
+  void Add(const UrlCacheEntry& entry) { entries_.push_back({entry, false}); }
+  void Add(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess = 0,
+           std::uint64_t expire = 0, const std::wstring& localFile = L"");
+  std::vector<std::wstring> Remaining() const;  // in enumeration order
+  void Reserve(std::size_t n) { entries_.reserve(n); }
+
+  bool FindFirst(UrlCacheEntry& entry) override;
+  bool FindNext(UrlCacheEntry& entry) override;
+  void FindClose() override { ++closes; open_ = false; }
+  bool Delete(const std::wstring& url) override;
+  bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
+
+  Faults faults;  // "FindFirst", "FindNext", "Delete", "GetEntryInfo"
+  std::vector<std::wstring> deletes;  // every Delete call's URL, in order
+  int closes = 0;
+  bool recordDeletes = true;
+
+ private:
+  struct Slot {
+    UrlCacheEntry Entry;
+    bool Gone;
+  };
+  bool NextFrom(std::size_t from, UrlCacheEntry& entry);
+  std::vector<Slot> entries_;
+  std::size_t cursor_ = 0;
+  bool open_ = false;
+};
+
+class MemoryShell final : public Shell {
+ public:
+  std::wstring SpecialFolder(int csidl) override {
+    ++specialFolderCalls;
+    return csidl == kCsidlFavorites ? favorites : L"";
+  }
+  std::wstring LoginName() override { return login; }
+  std::wstring ProgramFolder() override { return programFolder; }
+  bool AnotherInstanceRunning(const std::wstring&) override { return anotherInstance; }
+  Status StartProgram(const std::wstring& path) override;
+  std::wstring LoadText(int id) override;
+  void ReportError(const std::wstring& title, const std::wstring& text) override {
+    errors.push_back(title + L": " + text);
+  }
+
+  std::wstring favorites = L"C:\\users\\me\\Favorites";
+  std::wstring login = L"me";
+  std::wstring programFolder = L"C:\\Program Files\\Wisket";
+  bool anotherInstance = false;
+  bool japanese = false;
+  int specialFolderCalls = 0;
+  std::vector<std::wstring> started;
+  std::vector<std::wstring> errors;
+  Faults faults;  // "StartProgram"
+};
+
+// Records every call of the run's window and its canvas as one line of text.
+class RecordingView final : public RunView, public Canvas {
+ public:
+  void SetCaption(const std::wstring& text) override { log.push_back(L"caption:" + text); }
+  void SetCancelCaption(const std::wstring& text) override { log.push_back(L"cancel:" + text); }
+  void SetLabel(const std::wstring& text) override { log.push_back(L"label:" + text); }
+  void Show() override { log.push_back(L"show"); }
+  void RepaintNow() override;
+  void ProcessPendingEvents() override {
+    ++events;
+    if (recordEvents) log.push_back(L"events");
+  }
+  void ShowWarning(const std::wstring& text, const std::wstring& title) override {
+    log.push_back(L"warning:" + text + L"|" + title);
+  }
+  Canvas& DeviceContext() override { return *this; }
+
+  void FillRect(const Rect& r, std::int32_t brush) override;
+  void DrawEdge(const Rect& r, unsigned edge, unsigned flags) override;
+  double TwipsPerPixelX() override { return twipsX; }
+  double TwipsPerPixelY() override { return twipsY; }
+
+  std::vector<std::wstring> log;
+  int events = 0;
+  bool recordEvents = true;
+  bool recordDrawing = true;
+  double twipsX = 15, twipsY = 15;
+  // Called from RepaintNow, as the window's paint event would call Form_Paint.
+  std::function<void()> onPaint;
+};
+
+// Every double wired together, with the Platform bundle the core takes.
+struct MemoryPlatform {
+  MemoryCodePage ansi;
+  MemoryCollation collation;
+  MemoryClock clock;
+  MemoryFileSystem files;
+  MemoryProfileFiles profiles{files, ansi};
+  MemoryUrlCache cache;
+  MemoryShell shell;
+  Platform sys{cache, profiles, files, clock, collation, ansi, shell};
+};
+
+}  // namespace wisket::testing
