@@ -1,0 +1,26 @@
+#pragma once
+// The URL cache over WinINet's wide functions, in namespace wisket::win32.
+#include <windows.h>
+
+#include "platform/url_cache.h"
+
+namespace wisket::win32 {
+
+class Win32UrlCache final : public UrlCache {
+ public:
+  Win32UrlCache() = default;
+  ~Win32UrlCache() override;
+  Win32UrlCache(const Win32UrlCache&) = delete;
+  Win32UrlCache& operator=(const Win32UrlCache&) = delete;
+
+  bool FindFirst(UrlCacheEntry& entry) override;
+  bool FindNext(UrlCacheEntry& entry) override;
+  void FindClose() override;
+  bool Delete(const std::wstring& url) override;
+  bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
+
+ private:
+  HANDLE find_ = nullptr;
+};
+
+}  // namespace wisket::win32
