@@ -1,0 +1,186 @@
+#pragma once
+// A literal, obviously-correct model of the cleaner's decisions, written straight from the
+// rules with the plainest data structures (a sorted vector, linear scans), to check the real
+// engine against: given the favourites, the settings and the cache, which URLs are handed to
+// the cache for deletion, in which order.
+#include <algorithm>
+#include <cstdint>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "engine/settings_file.h"
+#include "platform/collation.h"
+#include "platform/url_cache.h"
+#include "support/wildcard.h"
+
+namespace wisket::model {
+
+struct Favorite {
+  std::wstring Url;   // the shortcut's "URL" value
+  bool Excluded;      // its mark is 3 or more bytes
+};
+
+struct Input {
+  Settings Config;
+  std::wstring Login;
+  std::vector<Favorite> Favorites;  // in the order the walk returns them
+  std::vector<UrlCacheEntry> Cache; // in enumeration order
+  std::uint64_t NowTime, CacheCutoff, CookieCutoff;
+};
+
+class SortedList {
+ public:
+  explicit SortedList(Collation& c) : c_(c) {}
+  struct Entry {
+    std::string Key;
+    std::wstring Text;
+    std::int32_t Tag;
+  };
+  int Insert(const std::wstring& text) {
+    std::string key = c_.SortKey(text);
+    std::size_t i = 0;
+    while (i < v_.size() && !(key < v_[i].Key)) ++i;  // after every entry it equals
+    v_.insert(v_.begin() + static_cast<long>(i), Entry{key, text, 0});
+    return static_cast<int>(i);
+  }
+  std::vector<Entry> v_;
+
+ private:
+  Collation& c_;
+};
+
+inline bool Contains(const std::wstring& s, const std::wstring& part, std::size_t from = 0) {
+  return s.find(part, from) != std::wstring::npos;
+}
+
+inline std::vector<std::wstring> SplitBars(const std::wstring& s) {
+  std::vector<std::wstring> out;
+  if (s.empty()) return out;
+  std::wstring cur;
+  for (wchar_t ch : s) {
+    if (ch == L'|') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(ch);
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+inline int Classify(const std::wstring& link, const std::wstring& orgs) {
+  if (Contains(link, L"/")) return 0;
+  if (link.compare(0, 4, L"www.") == 0) {
+    std::wstring tail = link.size() > 6 ? link.substr(link.size() - 6) : link;
+    for (const auto& name : SplitBars(orgs))
+      if (MatchesWildcard(tail, L"." + name + L".??", CaseMode::Sensitive)) return 0;
+    return 1;
+  }
+  std::size_t dot = link.size() >= 2 ? link.find(L'.', 1) : std::wstring::npos;
+  std::size_t p = dot == std::wstring::npos ? 0 : dot + 1;
+  return link.size() == p + 3 ? 2 : 0;
+}
+
+inline bool IsException(const std::wstring& e, const std::wstring& strings) {
+  if (e.size() >= 12 && Contains(e, L"~", 11)) return true;
+  std::wstring head;
+  if (e.size() >= 8) {
+    std::size_t dot = e.find(L'.', 7);
+    if (dot != std::wstring::npos) head = e.substr(0, dot + 1);
+  }
+  auto lower = [](std::wstring s) {
+    for (auto& ch : s) ch = static_cast<wchar_t>(std::towlower(ch));
+    return s;
+  };
+  for (const auto& el : SplitBars(strings)) {
+    if (head.size() < 8) continue;  // a search from position 8 needs a head that long
+    if (lower(head).find(lower(el), 7) != std::wstring::npos) return true;
+  }
+  return false;
+}
+
+// Runs the model and returns every URL handed to the cache's delete, in order.
+inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
+  const Settings& s = in.Config;
+  SortedList url(collation), cache(collation), visit(collation);
+  std::vector<std::wstring> other, oldVisit, cookie, deletes;
+  const std::wstring prefix = in.Login + L"@";
+
+  for (const auto& f : in.Favorites) {
+    if (f.Excluded || !Contains(f.Url, L"http://")) continue;
+    std::wstring link = f.Url.size() > 7 ? f.Url.substr(7) : L"";
+    int tag = 0;
+    if (!Contains(link, L"=")) {
+      std::size_t slash = link.rfind(L'/');
+      if (slash != std::wstring::npos) link.resize(slash);
+      tag = Classify(link, s.ExceptionOrganizations);
+    }
+    url.v_[static_cast<std::size_t>(url.Insert(link))].Tag = tag;
+    cache.v_[static_cast<std::size_t>(cache.Insert(L"http://" + link))].Tag = 1;
+    visit.v_[static_cast<std::size_t>(visit.Insert(L"Visited: " + prefix + L"http://" + link))].Tag = 1;
+  }
+
+  auto file = [](SortedList& list, const std::wstring& text) {
+    int p = list.Insert(text);
+    if (p > 0 && Contains(text, list.v_[static_cast<std::size_t>(p - 1)].Text))
+      list.v_.erase(list.v_.begin() + p);
+  };
+  auto normal = [&](SortedList& list, std::vector<std::wstring>& old, const UrlCacheEntry& e) {
+    if (s.Has(DeleteOldCaches) && in.CacheCutoff > e.LastAccessTime) old.push_back(e.SourceUrl);
+    else file(list, e.SourceUrl);
+  };
+  for (const auto& e : in.Cache) {
+    const std::wstring& u = e.SourceUrl;
+    bool isCookie = e.EntryType == 0x100000 ||
+                    (e.EntryType != 0x200000 && !Contains(u, L"http://") &&
+                     !Contains(u, L"Visited: ") && Contains(u, L"Cookie:"));
+    if (isCookie) {
+      if (s.Has(DeleteOldCookies) && in.CookieCutoff > e.LastAccessTime) cookie.push_back(u);
+      else if (s.Has(DeleteExpiredCookies) && in.NowTime > e.ExpireTime) cookie.push_back(u);
+    } else if (e.EntryType == 0x200000) {
+      normal(visit, oldVisit, e);
+    } else if (Contains(u, L"http://")) {
+      normal(cache, other, e);
+    } else if (Contains(u, L"Visited: ")) {
+      normal(visit, oldVisit, e);
+    } else {
+      other.push_back(u);
+    }
+  }
+
+  auto widen = [&](SortedList& list, const std::wstring& pre) {
+    std::vector<std::wstring> exceptions;
+    for (const auto& root : url.v_) {
+      if (root.Tag != 1 && root.Tag != 2) continue;
+      std::wstring pattern =
+          pre + L"*" + (root.Tag == 1 ? root.Text.substr(std::min<std::size_t>(3, root.Text.size())) : root.Text) + L"*";
+      for (int i = static_cast<int>(list.v_.size()) - 1; i >= 0; --i) {
+        const std::wstring text = list.v_[static_cast<std::size_t>(i)].Text;
+        if (!MatchesWildcard(text, pattern, CaseMode::Sensitive)) continue;
+        if (IsException(text, s.ExceptionServerStrings)) exceptions.push_back(text);
+        list.v_.erase(list.v_.begin() + i);
+      }
+    }
+    for (const auto& e : exceptions) list.Insert(e);
+  };
+  auto deleteListed = [&](const SortedList& list) {
+    for (const auto& e : list.v_)
+      if (e.Tag == 0) deletes.push_back(e.Text);
+  };
+
+  if (s.Has(RootLinksIncludeSubServers)) widen(cache, L"http://");
+  deleteListed(cache);
+  if (s.Has(DeleteOldCaches)) deletes.insert(deletes.end(), other.begin(), other.end());
+  if (s.Has(DeleteHistory)) {
+    if (s.Has(RootLinksIncludeSubServers)) widen(visit, L"Visited: " + prefix + L"http://");
+    deleteListed(visit);
+    if (s.Has(DeleteOldCaches)) deletes.insert(deletes.end(), oldVisit.begin(), oldVisit.end());
+  }
+  if (s.Has(DeleteExpiredCookies) || s.Has(DeleteOldCookies))
+    deletes.insert(deletes.end(), cookie.begin(), cookie.end());
+  return deletes;
+}
+
+}  // namespace wisket::model
