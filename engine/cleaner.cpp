@@ -1,19 +1,141 @@
 #include "engine/cleaner.h"
 
-namespace wisket {
+#include <memory>
 
-Startup StartCleaner(Platform&, Settings&) { return Startup::Run; }
+namespace wisket {
+namespace {
+
+// String table ids of the progress window.
+enum TextId : int {
+  kTextCancel = 101,
+  kTextFavorites = 201,
+  kTextSurvey = 202,
+  kTextCacheWidening = 203,
+  kTextCacheDeletion = 204,
+  kTextHistoryWidening = 205,
+  kTextHistoryDeletion = 206,
+  kTextCookies = 207,
+  kTextCompleted = 208,
+  kTextNoFavorites = 301,
+};
+
+// The bar's place on the window, in twips, and the survey's range.
+constexpr std::int16_t kBarLeft = 210, kBarTop = 600, kBarRight = 4720, kBarBottom = 855;
+constexpr std::int32_t kBarMin = 0, kBarMax = 3000;
+
+}  // namespace
+
+Startup StartCleaner(Platform& sys, Settings& settings) {
+  if (sys.Sh.AnotherInstanceRunning(kCleanerProgramName)) return Startup::AnotherInstance;
+  const std::wstring path = AppFolder(sys.Sh) + kSettingsFileName;
+  if (Status read = ReadSettings(sys.Files, sys.Ansi, path, DayWidth::Cleaner16, settings); !read) {
+    sys.Sh.ReportError(kCleanerCaption, read.message());
+    return Startup::SettingsFailed;
+  }
+  return Startup::Run;
+}
 
 frmDialog::frmDialog(const Settings& settings, Platform& sys, RunView& view)
-    : settings_(settings), sys_(sys), view_(view), state_(sys.Collate),
+    : settings_(settings),
+      sys_(sys),
+      view_(view),
+      state_(sys.Collate),
       run_{settings, state_, sys, view} {}
-void frmDialog::Form_Initialize() {}
+
+void frmDialog::Form_Initialize() {
+  state_.ProgressBar = clsProgress();
+  state_.LoginPrefix = sys_.Sh.LoginName() + L"@";
+}
+
 void frmDialog::Form_Load() {
   CleaningPhases phases(run_);
   Form_Load(phases);
 }
-void frmDialog::Form_Load(Phases&) {}
-void frmDialog::Form_Paint() {}
-void frmDialog::Form_Terminate() {}
+
+void frmDialog::Form_Load(Phases& phases) {
+  Shell& sh = sys_.Sh;
+  view_.SetCaption(kCleanerCaption);
+  view_.SetCancelCaption(sh.LoadText(kTextCancel));
+
+  state_.FavoritesPath = sh.SpecialFolder(kCsidlFavorites);
+  if (state_.FavoritesPath.empty()) {
+    view_.ShowWarning(sh.LoadText(kTextNoFavorites), kCleanerCaption);
+    return;
+  }
+  // A favourites folder at a drive root already ends in "\"; a second one would make every
+  // path below it differ from the shell's own form.
+  if (state_.FavoritesPath.back() != L'\\') state_.FavoritesPath += L'\\';
+
+  view_.Show();
+
+  // The canvas first: the bar converts its twips with the screen metrics the canvas reports.
+  clsProgress& bar = state_.ProgressBar;
+  bar.hDC(&view_.DeviceContext());
+  bar.Left(kBarLeft);
+  bar.Top(kBarTop);
+  bar.Right(kBarRight);
+  bar.Bottom(kBarBottom);
+  bar.Min(kBarMin);
+  bar.Max(kBarMax);
+
+  // Refresh never erases, so only the window's repaint takes the last phase's fill away.
+  auto clearAndRepaint = [&] {
+    bar.Clear();
+    view_.RepaintNow();
+  };
+  auto label = [&](int id) { view_.SetLabel(sh.LoadText(id)); };
+  const Settings& s = settings_;
+
+  label(kTextFavorites);
+  phases.CollectFavorites();
+
+  state_.colOther = std::make_unique<UrlCollection>();
+  state_.colOldVisit = std::make_unique<UrlCollection>();
+  state_.colCookie = std::make_unique<UrlCollection>();
+
+  label(kTextSurvey);
+  phases.SurveyCache();
+
+  clearAndRepaint();
+  label(kTextCacheWidening);
+  if (s.Has(RootLinksIncludeSubServers)) phases.WidenRootLinks(kNormalCacheEntry);
+
+  // The count of the DeleteOther step that follows is passed even when that step does not run,
+  // so one bar covers both.
+  clearAndRepaint();
+  label(kTextCacheDeletion);
+  phases.DeleteListed(state_.lstCache, state_.colOther->Count());
+  if (s.Has(DeleteOldCaches)) phases.DeleteOther(*state_.colOther);
+
+  if (s.Has(DeleteHistory)) {
+    clearAndRepaint();
+    label(kTextHistoryWidening);
+    if (s.Has(RootLinksIncludeSubServers)) phases.WidenRootLinks(kUrlHistoryCacheEntry);
+
+    clearAndRepaint();
+    label(kTextHistoryDeletion);
+    phases.DeleteListed(state_.lstVisit, state_.colOldVisit->Count());
+    if (s.Has(DeleteOldCaches)) phases.DeleteOther(*state_.colOldVisit);
+  }
+
+  if (s.Has(DeleteExpiredCookies) || s.Has(DeleteOldCookies)) {
+    clearAndRepaint();
+    label(kTextCookies);
+    phases.DeleteCookies();
+  }
+
+  state_.colOther.reset();
+  state_.colOldVisit.reset();
+  state_.colCookie.reset();
+
+  // The bar keeps what the last phase drew; the window closes straight after this.
+  label(kTextCompleted);
+}
+
+void frmDialog::Form_Paint() { state_.ProgressBar.Refresh(); }
+
+// Releasing the bar also drops its device context, so a paint that still arrives after the
+// window closed draws nothing.
+void frmDialog::Form_Terminate() { state_.ProgressBar = clsProgress(); }
 
 }  // namespace wisket

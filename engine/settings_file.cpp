@@ -1,12 +1,165 @@
 #include "engine/settings_file.h"
 
-namespace wisket {
+#include <cstdint>
+#include <string>
+#include <vector>
 
-std::wstring AppFolder(Shell& shell) { return shell.ProgramFolder() + L"\\"; }
-Status ReadSettings(FileSystem&, CodePage&, const std::wstring&, DayWidth, Settings&) {
+namespace wisket {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::size_t kLinesRead = 5;
+
+// Splits the raw bytes at CR LF or a lone CR, before any code-page conversion, so that a stray
+// lead byte at the end of a line can never swallow the line end. A lone LF is text. A file that
+// ends in a line end has no empty line after it. Only the first kLinesRead lines are kept.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size() && lines.size() < kLinesRead) {
+    std::size_t cr = bytes.find(kCr, start);
+    if (cr == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, cr - start));
+    start = cr + 1;
+    if (start < bytes.size() && bytes[start] == kLf) ++start;
+  }
+  return lines;
+}
+
+// A number is an optional sign and decimal digits, with spaces on either side. That is the
+// form the writer produces (" 127 ", "-5") and what a person editing the file by hand would
+// type; anything else (a fraction, hex, an exponent, a thousands separator, a tab) is rejected
+// rather than guessed at, because a misread day count or option byte would silently change
+// what the cleaner deletes.
+bool ParseNumber(const std::wstring& text, std::int64_t low, std::int64_t high,
+                 std::int64_t& value) {
+  std::size_t i = 0, end = text.size();
+  while (i < end && text[i] == L' ') ++i;
+  while (end > i && text[end - 1] == L' ') --end;
+  bool negative = false;
+  if (i < end && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  if (i == end) return false;
+  std::int64_t magnitude = 0;
+  for (; i < end; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    magnitude = magnitude * 10 + (text[i] - L'0');
+    if (magnitude > (std::int64_t{1} << 40)) return false;  // far outside any width we read
+  }
+  value = negative ? -magnitude : magnitude;
+  return value >= low && value <= high;
+}
+
+// The line as the message quotes it: long lines cut, so the report stays readable.
+std::wstring Quoted(const std::wstring& text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return L"\"" + text + L"\"";
+  return L"\"" + text.substr(0, kShown) + L"...\"";
+}
+
+Status LineFailure(const std::wstring& path, std::size_t line, const std::wstring& what) {
+  return Status::Fail(path + L" line " + std::to_wstring(line) + L": " + what);
+}
+
+Status NumberFailure(const std::wstring& path, std::size_t line, const std::wstring& text,
+                     std::int64_t low, std::int64_t high) {
+  return LineFailure(path, line,
+                     Quoted(text) + L" is not a number from " + std::to_wstring(low) + L" to " +
+                         std::to_wstring(high));
+}
+
+// The text of a settings box as line 2 or 3 stores it: one trailing bar removed.
+std::wstring WithoutTrailingBar(const std::wstring& text) {
+  if (!text.empty() && text.back() == L'|') return text.substr(0, text.size() - 1);
+  return text;
+}
+
+// A text line must read back as it was written: a CR would end the line early and shift every
+// later line, and a character the ANSI code page cannot hold would come back as another one.
+Status CheckTextLine(CodePage& ansi, const std::wstring& path, std::size_t line,
+                     const std::wstring& text, std::string& bytes) {
+  if (text.find(L'\r') != std::wstring::npos)
+    return LineFailure(path, line, L"the text contains a line break and cannot be stored");
+  bytes = ansi.ToAnsi(text);
+  if (ansi.FromAnsi(bytes) != text)
+    return LineFailure(path, line,
+                       Quoted(text) + L" contains characters the system's code page cannot store");
   return Status::Ok();
 }
-Status WriteSettings(FileSystem&, CodePage&, const std::wstring&, const Settings&) {
+
+}  // namespace
+
+std::wstring AppFolder(Shell& shell) {
+  std::wstring folder = shell.ProgramFolder();
+  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+Status ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path, DayWidth width,
+                    Settings& settings) {
+  std::string bytes;
+  if (Status read = files.ReadFile(path, bytes); !read)
+    return Status::Fail(path + L": the settings file cannot be read: " + read.message(),
+                        read.code());
+
+  const std::vector<std::string> raw = SplitLines(bytes);
+  std::vector<std::wstring> lines;
+  for (const std::string& line : raw) lines.push_back(ansi.FromAnsi(line));
+  if (lines.empty()) return LineFailure(path, 1, L"missing (the file is empty)");
+
+  Settings read;
+  std::int64_t number = 0;
+  if (!ParseNumber(lines[0], 0, 255, number)) return NumberFailure(path, 1, lines[0], 0, 255);
+  read.Flags = static_cast<std::uint8_t>(number);
+  if (lines.size() < 3)
+    return LineFailure(path, lines.size() + 1,
+                       L"missing (the file ends after line " + std::to_wstring(lines.size()) +
+                           L"; lines 1 to 3 are required)");
+  read.ExceptionOrganizations = lines[1];
+  read.ExceptionServerStrings = lines[2];
+
+  if (lines.size() > 3) {
+    const std::int64_t low = width == DayWidth::Cleaner16 ? INT16_MIN : INT32_MIN;
+    const std::int64_t high = width == DayWidth::Cleaner16 ? INT16_MAX : INT32_MAX;
+    if (!ParseNumber(lines[3], low, high, number))
+      return NumberFailure(path, 4, lines[3], low, high);
+    read.CacheDays = static_cast<std::int32_t>(number);
+    if (lines.size() < 5)
+      return LineFailure(path, 5, L"missing (the file ends after line 4; a line 4 needs a line 5)");
+    if (!ParseNumber(lines[4], low, high, number))
+      return NumberFailure(path, 5, lines[4], low, high);
+    read.CookieDays = static_cast<std::int32_t>(number);
+    read.DayLinesPresent = true;
+  }
+  settings = std::move(read);
+  return Status::Ok();
+}
+
+Status WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
+                     const Settings& settings) {
+  std::string organizations, serverStrings;
+  if (Status s = CheckTextLine(ansi, path, 2, WithoutTrailingBar(settings.ExceptionOrganizations),
+                               organizations);
+      !s)
+    return s;
+  if (Status s = CheckTextLine(ansi, path, 3, WithoutTrailingBar(settings.ExceptionServerStrings),
+                               serverStrings);
+      !s)
+    return s;
+
+  const std::string eol = "\r\n";
+  std::string bytes = " " + std::to_string(unsigned{settings.Flags}) + " " + eol;
+  bytes += organizations + eol;
+  bytes += serverStrings + eol;
+  bytes += std::to_string(settings.CacheDays) + eol;
+  bytes += std::to_string(settings.CookieDays) + eol;
+
+  if (Status written = files.ReplaceFile(path, bytes); !written)
+    return Status::Fail(path + L": the settings file cannot be written: " + written.message(),
+                        written.code());
   return Status::Ok();
 }
 

@@ -10,9 +10,12 @@ namespace wisket {
 constexpr std::int32_t kBrushActiveCaption = 3;    // COLOR_ACTIVECAPTION + 1
 constexpr std::int32_t kBrushInactiveBorder = 12;  // COLOR_INACTIVEBORDER + 1
 
+// Place in twips, Value/Min/Max in the caller's units. No property draws; Refresh, Progress and
+// Working draw at once on hDC (nothing is drawn while hDC is unset).
 class clsProgress {
  public:
-  // Positions in twips, converted with the canvas's twips per pixel; hDC must be set first.
+  // Positions in twips, converted with the screen's twips per pixel, which the canvas reports:
+  // set hDC before placing the bar (96 dots per inch is assumed while it is unset).
   void Left(std::int16_t nNewValue);
   void Top(std::int16_t nNewValue);
   void Right(std::int16_t nNewValue);
@@ -35,6 +38,9 @@ class clsProgress {
   std::int32_t MaxValue() const { return Max_; }
 
  private:
+  std::int32_t ToPixelsX(std::int16_t twips) const;
+  std::int32_t ToPixelsY(std::int16_t twips) const;
+
   Rect rcOuter_;
   Rect rcInner_;
   std::int32_t hBrush_ = kBrushActiveCaption;
@@ -44,7 +50,8 @@ class clsProgress {
   Canvas* hDC_ = nullptr;
 };
 
-// Twips per pixel rounded to a whole number, a half to the even neighbour.
+// Twips per pixel rounded to a whole number, a half to the even neighbour; never below 1, so a
+// screen finer than 2880 dots per inch cannot make the conversion divide by zero.
 std::int32_t WholeTwipsPerPixel(double twipsPerPixel);
 
 }  // namespace wisket
