@@ -1,0 +1,59 @@
+#include "platform/win32/clock.h"
+
+#include <windows.h>
+
+namespace wisket::win32 {
+
+namespace {
+
+FILETIME ToFileTime(std::uint64_t value) {
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFu);
+  ft.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return ft;
+}
+
+std::uint64_t FromFileTime(const FILETIME& ft) {
+  return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+}  // namespace
+
+SystemTime Win32Clock::LocalTime() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  SystemTime t;
+  t.Year = st.wYear;
+  t.Month = st.wMonth;
+  t.DayOfWeek = st.wDayOfWeek;
+  t.Day = st.wDay;
+  t.Hour = st.wHour;
+  t.Minute = st.wMinute;
+  t.Second = st.wSecond;
+  t.Milliseconds = st.wMilliseconds;
+  return t;
+}
+
+std::optional<std::uint64_t> Win32Clock::SystemTimeToFileTime(const SystemTime& t) {
+  SYSTEMTIME st;
+  st.wYear = t.Year;
+  st.wMonth = t.Month;
+  st.wDayOfWeek = t.DayOfWeek;
+  st.wDay = t.Day;
+  st.wHour = t.Hour;
+  st.wMinute = t.Minute;
+  st.wSecond = t.Second;
+  st.wMilliseconds = t.Milliseconds;
+  FILETIME ft;
+  if (!::SystemTimeToFileTime(&st, &ft)) return std::nullopt;
+  return FromFileTime(ft);
+}
+
+std::optional<std::uint64_t> Win32Clock::LocalFileTimeToFileTime(std::uint64_t localTime) {
+  FILETIME local = ToFileTime(localTime);
+  FILETIME utc;
+  if (!::LocalFileTimeToFileTime(&local, &utc)) return std::nullopt;
+  return FromFileTime(utc);
+}
+
+}  // namespace wisket::win32

@@ -1,0 +1,152 @@
+#include "platform/win32/file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/error.h"
+#include "platform/win32/handle.h"
+
+namespace wisket::win32 {
+
+namespace {
+
+// Attributes a replaced file hands on to its successor. Read-only is left out: a read-only
+// file is one the platform refuses to replace.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+Status WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+      return LastErrorStatus(L"Cannot write " + path);
+    if (written == 0) return LastErrorStatus(L"Cannot write " + path, ERROR_WRITE_FAULT);
+    done += written;
+  }
+  return Status::Ok();
+}
+
+// Creates a temporary file of a name no one else uses, in the target's folder so the final
+// rename stays on one volume.
+FileHandle CreateTempBeside(const std::wstring& path, std::wstring& tempPath, DWORD& error) {
+  const std::wstring stem = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (int n = 0; n < 100; ++n) {
+    tempPath = stem + std::to_wstring(n) + L".tmp";
+    FileHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return file;
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  tempPath.clear();
+  return FileHandle();
+}
+
+}  // namespace
+
+bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::wstring search = folder;
+  if (search.empty() || search.back() != L'\\') search += L'\\';
+  search += L'*';
+  WIN32_FIND_DATAW data;
+  // FindExInfoBasic skips the short 8.3 names, which nothing here uses.
+  FindHandle find(FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) {
+    // A drive root without entries has not even "." and "..".
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  do {
+    entries.push_back({data.cFileName, data.dwFileAttributes});
+  } while (FindNextFileW(find.get(), &data));
+  return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+std::optional<std::uint32_t> Win32FileSystem::GetAttributes(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return a;
+}
+
+bool Win32FileSystem::SetAttributes(const std::wstring& path, std::uint32_t attributes) {
+  // The folder bit is the file's nature, not a settable attribute.
+  DWORD a = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
+  if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesW(path.c_str(), a) != FALSE;
+}
+
+bool Win32FileSystem::CreateFolder(const std::wstring& path) {
+  return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+}
+
+bool Win32FileSystem::CopyFile(const std::wstring& from, const std::wstring& to) {
+  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return LastErrorStatus(L"Cannot open " + path);
+  std::string content;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+      static_cast<unsigned long long>(size.QuadPart) < (1ull << 31))
+    content.reserve(static_cast<std::size_t>(size.QuadPart));
+  char chunk[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
+      return LastErrorStatus(L"Cannot read " + path);
+    if (got == 0) break;
+    content.append(chunk, got);
+  }
+  bytes = std::move(content);
+  return Status::Ok();
+}
+
+Status Win32FileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
+  const DWORD old = GetFileAttributesW(path.c_str());
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
+    return LastErrorStatus(L"Cannot replace " + path, ERROR_ACCESS_DENIED);
+
+  std::wstring temp;
+  DWORD error = ERROR_PATH_NOT_FOUND;
+  FileHandle file = CreateTempBeside(path, temp, error);
+  if (!file) return LastErrorStatus(L"Cannot create a file beside " + path, error);
+
+  Status written = WriteAll(file.get(), bytes, temp);
+  if (written && !FlushFileBuffers(file.get())) written = LastErrorStatus(L"Cannot flush " + temp);
+  file.reset();
+  if (written && old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes))
+    SetFileAttributesW(temp.c_str(), old & kKeptAttributes);
+  if (written &&
+      !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    written = LastErrorStatus(L"Cannot replace " + path);
+  if (!written) {
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temp.c_str());
+  }
+  return written;
+}
+
+std::optional<FolderIdentity> Win32FileSystem::IdentifyFolder(const std::wstring& path) {
+  // Opening a folder needs FILE_FLAG_BACKUP_SEMANTICS; without FILE_FLAG_OPEN_REPARSE_POINT the
+  // open follows links, so a link and its target give the same identity.
+  FileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  FolderIdentity id;
+  id.Volume = info.dwVolumeSerialNumber;
+  id.FileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return id;
+}
+
+}  // namespace wisket::win32
