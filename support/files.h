@@ -3,6 +3,7 @@
 // folder at a time and descending into every listed subfolder. Each folder is entered at most
 // once (by identity), so a link back up the tree cannot make a walk recurse forever.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ class clsFiles {
 
  private:
   std::vector<std::wstring> ListFolder(const std::wstring& sDir);
-  void WalkFolder(const std::wstring& sDir);
+  // depth counts the folders above sDir in this walk; it bounds folders that cannot be identified.
+  void WalkFolder(const std::wstring& sDir, int depth = 0);
 
   FileSystem& files_;
   std::wstring pattern_ = L"*.*";
