@@ -1,0 +1,18 @@
+#pragma once
+// Root-link widening done the slow, obvious way: one full scan of the pass's list per root
+// favourite, from its last entry down, matching each entry against the root's pattern. Kept
+// as the reference that the fast WidenRootLinks must agree with, call for call.
+#include <cstdint>
+#include <string>
+
+#include "engine/run_state.h"
+
+namespace wisket::testing {
+
+void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType);
+
+// The exception-server rule written out from its definition, independent of the engine's.
+bool IsExceptionServerLiteral(const std::wstring& entry,
+                              const std::wstring& exceptionServerStrings);
+
+}  // namespace wisket::testing
