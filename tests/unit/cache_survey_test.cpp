@@ -1,0 +1,303 @@
+#include "engine/cache_survey.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/doubles/memory_platform.h"
+
+namespace wisket {
+namespace {
+
+using testing::MemoryPlatform;
+using testing::RecordingView;
+
+constexpr std::uint64_t kMinute = 600000000ULL;
+constexpr std::uint64_t kDay = 24 * 60 * kMinute;
+
+std::vector<std::wstring> Texts(const WorkingList& list) {
+  std::vector<std::wstring> out;
+  for (std::int32_t i = 0; i < list.Count(); ++i) out.push_back(list.TextAt(i));
+  return out;
+}
+
+std::vector<std::wstring> Texts(const UrlCollection& col) { return {col.begin(), col.end()}; }
+
+// One survey's world: a cache, the run's state with its collections, a window.
+struct Survey {
+  explicit Survey(std::uint8_t flags = 0) {
+    config.Flags = flags;
+    state.colOther = std::make_unique<UrlCollection>();
+    state.colOldVisit = std::make_unique<UrlCollection>();
+    state.colCookie = std::make_unique<UrlCollection>();
+    view.recordDrawing = false;
+    state.ProgressBar.hDC(&view);
+    state.ProgressBar.Min(0);
+    state.ProgressBar.Max(3000);
+  }
+  void Run() { SurveyCache(run); }
+  std::uint64_t LocalNow() { return *mp.clock.SystemTimeToFileTime(mp.clock.now); }
+
+  // The one list or collection the survey filed its single entry into.
+  std::string PlaceOfOnlyEntry() {
+    std::vector<std::string> places;
+    if (state.lstCache.Count()) places.push_back("lstCache");
+    if (state.lstVisit.Count()) places.push_back("lstVisit");
+    if (state.colOther->Count()) places.push_back("colOther");
+    if (state.colOldVisit->Count()) places.push_back("colOldVisit");
+    for (int i = 0; i < state.colCookie->Count(); ++i) places.push_back("colCookie");
+    if (places.empty()) return "none";
+    std::string all = places[0];
+    for (std::size_t i = 1; i < places.size(); ++i) all += "+" + places[i];
+    return all;
+  }
+
+  MemoryPlatform mp;
+  Settings config;
+  RunState state{mp.collation};
+  RecordingView view;
+  RunContext run{config, state, mp.sys, view};
+};
+
+TEST(CacheSurveyTest, DispatchTriesTypeCodesFirstThenTheUrlTextInOrder) {
+  struct Case {
+    const wchar_t* url;
+    std::uint32_t type;
+    const char* place;
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"http://a.example/x", 0x100000, "colCookie", "the cookie code wins over the text"},
+      {L"Cookie:me@a.example/", 0x200000, "lstVisit", "the history code wins over the text"},
+      {L"Cookie:me@a.example/", 0x100001, "colCookie", "further bits: filed by \"Cookie:\""},
+      {L"Visited: me@http://a.example/", 0x200001, "lstCache",
+       "not exactly the history code: \"http://\" is tested before \"Visited: \""},
+      {L"Visited: me@ftp://a.example/", 0x200001, "lstVisit", "\"Visited: \" without http"},
+      {L"Visited:me@ftp://a.example/", 0x1, "colOther", "\"Visited: \" needs its blank"},
+      {L"view:http://a.example/", 0x1, "lstCache", "\"http://\" anywhere in the text"},
+      {L"https://a.example/", 0x1, "colOther", "the secure scheme has no \"http://\""},
+      {L"ftp://a.example/f.txt", 0x1, "colOther", "another scheme"},
+      {L"HTTP://a.example/", 0x1, "colOther", "the tests are case-sensitive"},
+      {L"xcookie:me@a.example/", 0x1, "colOther", "\"Cookie:\" is case-sensitive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s(DeleteExpiredCookies);  // ExpireTime 0: every cookie is expired, so filed
+    s.mp.cache.Add(c.url, c.type, /*lastAccess=*/1, /*expire=*/0);
+    s.Run();
+    EXPECT_EQ(s.PlaceOfOnlyEntry(), c.place);
+  }
+}
+
+TEST(CacheSurveyTest, AgeAndExpiryUseStrictComparisons) {
+  Survey probe;
+  const std::uint64_t cacheCut = DaysAgoFileTime(probe.mp.clock, 3);
+  const std::uint64_t cookieCut = DaysAgoFileTime(probe.mp.clock, 10);
+  const std::uint64_t now = probe.LocalNow();  // bias 0: UTC equals local
+  struct Case {
+    std::uint8_t flags;
+    const wchar_t* url;
+    std::uint32_t type;
+    std::uint64_t lastAccess, expire;
+    const char* place;
+    const char* why;
+  };
+  const Case cases[] = {
+      {DeleteOldCaches, L"http://n/1", 1, cacheCut - 1, 0, "colOther", "used before the cutoff"},
+      {DeleteOldCaches, L"http://n/2", 1, cacheCut, 0, "lstCache", "used at the cutoff: not old"},
+      {0, L"http://n/3", 1, cacheCut - 1, 0, "lstCache", "old, but old entries are kept"},
+      {DeleteOldCaches, L"Visited: me@ftp://h/1", kUrlHistoryCacheEntry, cacheCut - 1, 0,
+       "colOldVisit", "history uses the cache age"},
+      {DeleteOldCaches, L"Visited: me@ftp://h/2", kUrlHistoryCacheEntry, cacheCut, 0, "lstVisit",
+       "history at the cutoff"},
+      {DeleteOldCookies | DeleteExpiredCookies, L"Cookie:me@c/1", kCookieCacheEntry,
+       cookieCut - 1, now - 1, "colCookie", "old and expired: filed once"},
+      {DeleteExpiredCookies, L"Cookie:me@c/2", kCookieCacheEntry, now, now - 1, "colCookie",
+       "expired"},
+      {DeleteExpiredCookies, L"Cookie:me@c/3", kCookieCacheEntry, now, now, "none",
+       "expiring now: not expired"},
+      {DeleteOldCookies, L"Cookie:me@c/4", kCookieCacheEntry, cookieCut - 1, now + kDay,
+       "colCookie", "old"},
+      {DeleteOldCookies, L"Cookie:me@c/5", kCookieCacheEntry, cookieCut, 0, "none",
+       "at the cookie cutoff, expiry not asked"},
+      {DeleteOldCaches, L"Cookie:me@c/6", kCookieCacheEntry, 0, 0, "none",
+       "the cache age does not apply to cookies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s(c.flags);
+    s.config.CacheDays = 3;
+    s.config.CookieDays = 10;
+    s.mp.cache.Add(c.url, c.type, c.lastAccess, c.expire);
+    s.Run();
+    EXPECT_EQ(s.state.CacheCutoff, cacheCut);
+    EXPECT_EQ(s.state.CookieCutoff, cookieCut);
+    EXPECT_EQ(s.PlaceOfOnlyEntry(), c.place);
+  }
+}
+
+TEST(CacheSurveyTest, ReferenceTimesCompareLocalCutoffsWithUtcNow) {
+  Survey s;
+  s.mp.clock.biasMinutes = 9 * 60;  // nine hours east of UTC
+  s.config.CacheDays = 0;
+  s.Run();
+  const std::uint64_t local = s.LocalNow();
+  EXPECT_EQ(s.state.NowTime, local - 9 * 60 * kMinute);
+  // The current local minute read as a file time, left unconverted: nine hours after now.
+  EXPECT_EQ(s.state.CacheCutoff, local - 15250 * 10000ULL);
+}
+
+TEST(DaysAgoFileTimeTest, MovesTheCivilDateKeepingHourAndMinute) {
+  struct Case {
+    SystemTime now;
+    std::int16_t days;
+    SystemTime expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{2026, 12, 0, 20, 12, 30, 15, 250}, 3, {2026, 12, 0, 17, 12, 30, 0, 0}, "same month"},
+      {{2026, 12, 0, 20, 12, 30, 15, 250}, 20, {2026, 11, 0, 30, 12, 30, 0, 0}, "month back"},
+      {{2026, 12, 0, 20, 23, 59, 59, 999}, 0, {2026, 12, 0, 20, 23, 59, 0, 0}, "zero days"},
+      {{2026, 12, 0, 20, 0, 0, 0, 0}, -12, {2027, 1, 0, 1, 0, 0, 0, 0}, "negative: forward"},
+      {{2024, 3, 0, 1, 6, 5, 4, 3}, 1, {2024, 2, 0, 29, 6, 5, 0, 0}, "leap day"},
+      {{2023, 3, 0, 1, 6, 5, 4, 3}, 1, {2023, 2, 0, 28, 6, 5, 0, 0}, "no leap day"},
+      {{2026, 1, 0, 5, 8, 0, 0, 0}, 32767, {1936, 4, 0, 20, 8, 0, 0, 0}, "largest count"},
+      {{2026, 1, 0, 5, 8, 0, 0, 0}, -32768, {2115, 9, 0, 24, 8, 0, 0, 0}, "smallest count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::MemoryClock clock;
+    clock.now = c.now;
+    clock.biasMinutes = 300;  // never applied to the cutoffs
+    EXPECT_EQ(DaysAgoFileTime(clock, c.days), *clock.SystemTimeToFileTime(c.expected));
+  }
+}
+
+TEST(ReferenceTimeTest, FailedConversionsFallBack) {
+  testing::MemoryClock clock;
+  clock.biasMinutes = 60;
+  const std::uint64_t local = *clock.SystemTimeToFileTime(clock.now);
+  EXPECT_EQ(NowFileTime(clock), local - 60 * kMinute);
+  clock.faults.FailOnce("LocalFileTimeToFileTime");
+  EXPECT_EQ(NowFileTime(clock), local) << "unconverted local time";
+  clock.faults.FailOnce("SystemTimeToFileTime");
+  EXPECT_EQ(NowFileTime(clock), 0u);
+  clock.faults.FailOnce("SystemTimeToFileTime");
+  EXPECT_EQ(DaysAgoFileTime(clock, 3), 0u);
+}
+
+TEST(CacheSurveyTest, ZeroReferenceTimesMakeNothingOldOrExpired) {
+  Survey s(DeleteOldCaches | DeleteOldCookies | DeleteExpiredCookies);
+  s.mp.clock.faults.FailFrom("SystemTimeToFileTime");
+  s.mp.cache.Add(L"http://a/", 1, 0, 0);
+  s.mp.cache.Add(L"Cookie:me@a/", kCookieCacheEntry, 0, 0);
+  s.Run();
+  EXPECT_EQ(Texts(s.state.lstCache), std::vector<std::wstring>{L"http://a/"});
+  EXPECT_EQ(s.state.colOther->Count(), 0);
+  EXPECT_EQ(s.state.colCookie->Count(), 0);
+}
+
+TEST(CacheSurveyTest, NeighbourRuleProtectsWhatSortsDirectlyUnderAMarker) {
+  Survey s;
+  s.state.lstCache.Insert(L"http://www.example.com");
+  s.state.lstCache.SetTag(0, 1);
+  s.mp.cache.Add(L"http://www.example.com/img/a.gif", 1);
+  s.Run();
+  EXPECT_EQ(Texts(s.state.lstCache), std::vector<std::wstring>{L"http://www.example.com"});
+  EXPECT_EQ(s.state.lstCache.TagAt(0), 1);
+}
+
+TEST(CacheSurveyTest, NeighbourRuleWithAnEntryBetweenKeepsTheNewOneToDelete) {
+  Survey s;
+  s.state.lstCache.Insert(L"http://a.example");
+  s.state.lstCache.Insert(L"http://a.example/b");
+  s.state.lstCache.SetTag(0, 1);
+  s.state.lstCache.SetTag(1, 1);
+  s.mp.cache.Add(L"http://a.example/x", 1);
+  s.Run();
+  ASSERT_EQ(s.state.lstCache.Count(), 3);
+  EXPECT_EQ(s.state.lstCache.TextAt(2), L"http://a.example/x");
+  EXPECT_EQ(s.state.lstCache.TagAt(2), 0);
+}
+
+TEST(CacheSurveyTest, NeighbourRuleDependsOnArrivalOrder) {
+  struct Case {
+    std::vector<const wchar_t*> arrivals;
+    std::vector<std::wstring> kept;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{L"http://a.example/x", L"http://a.example"},
+       {L"http://a.example", L"http://a.example/x"},
+       "position 0 is never removed, and only the entry before is compared"},
+      {{L"http://a.example", L"http://a.example/x"}, {L"http://a.example"},
+       "contains its predecessor"},
+      {{L"http://a.example/", L"http://a.example/"}, {L"http://a.example/"}, "an exact duplicate"},
+      {{L"http://A.example/", L"http://a.example/"},
+       {L"http://A.example/", L"http://a.example/"},
+       "a case variant lands after its equal; the substring test is case-sensitive"},
+      {{L"http://b.example/", L"http://a.example/"},
+       {L"http://a.example/", L"http://b.example/"},
+       "unrelated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s;
+    for (const wchar_t* url : c.arrivals) s.mp.cache.Add(url, 1);
+    s.Run();
+    EXPECT_EQ(Texts(s.state.lstCache), c.kept);
+  }
+}
+
+TEST(CacheSurveyTest, HistoryEntriesMeetTheNeighbourRuleInTheirOwnList) {
+  Survey s;
+  s.state.lstVisit.Insert(L"Visited: me@ftp://a.example");
+  s.mp.cache.Add(L"Visited: me@ftp://a.example/p", kUrlHistoryCacheEntry);
+  s.mp.cache.Add(L"Visited: me@ftp://b.example/p", kUrlHistoryCacheEntry);
+  s.Run();
+  EXPECT_EQ(Texts(s.state.lstVisit),
+            (std::vector<std::wstring>{L"Visited: me@ftp://a.example",
+                                       L"Visited: me@ftp://b.example/p"}));
+  EXPECT_EQ(s.state.lstCache.Count(), 0);
+}
+
+TEST(CacheSurveyTest, ProgressStepsAndEventsAfterEveryEighthEntry) {
+  for (int entries : {0, 7, 8, 15, 16}) {
+    SCOPED_TRACE(entries);
+    Survey s;
+    for (int i = 0; i < entries; ++i) s.mp.cache.Add(L"ftp://e/" + std::to_wstring(i), 1);
+    s.Run();
+    EXPECT_EQ(s.view.events, entries / 8);
+    EXPECT_EQ(s.state.ProgressBar.Value(), 8 * (entries / 8));
+    EXPECT_EQ(s.state.ProgressBar.MaxValue(), 3000) << "the survey keeps the run's range";
+    EXPECT_EQ(s.mp.cache.closes, 1);
+  }
+}
+
+TEST(CacheSurveyTest, AFailedFetchEndsTheSurveyNormally) {
+  Survey s;
+  for (int i = 0; i < 5; ++i) s.mp.cache.Add(L"ftp://e/" + std::to_wstring(i), 1);
+  s.mp.cache.faults.FailOnce("FindNext", 2);
+  s.Run();
+  EXPECT_EQ(Texts(*s.state.colOther), (std::vector<std::wstring>{L"ftp://e/0", L"ftp://e/1"}));
+  EXPECT_EQ(s.mp.cache.closes, 1);
+  EXPECT_TRUE(s.mp.cache.deletes.empty()) << "the survey deletes nothing";
+}
+
+TEST(CacheSurveyTest, NoFirstEntryFilesNothingAndStillCloses) {
+  Survey failing;
+  failing.mp.cache.Add(L"ftp://e/0", 1);
+  failing.mp.cache.faults.FailOnce("FindFirst");
+  failing.Run();
+  EXPECT_EQ(failing.state.colOther->Count(), 0);
+  EXPECT_EQ(failing.mp.cache.faults.Calls("FindNext"), 0);
+  EXPECT_EQ(failing.mp.cache.closes, 1);
+
+  Survey empty;
+  empty.Run();
+  EXPECT_EQ(empty.mp.cache.closes, 1);
+}
+
+}  // namespace
+}  // namespace wisket
