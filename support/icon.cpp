@@ -1,6 +1,7 @@
 #include "support/icon.h"
 
 #include <cwctype>
+#include <string_view>
 #include <vector>
 
 #include "support/files.h"
@@ -30,8 +31,8 @@ bool IsDeviceName(const std::wstring& name) {
   if (base.size() != 4) return false;
   std::wstring stem = base.substr(0, 3);
   wchar_t digit = base[3];
-  bool deviceDigit = (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' ||
-                     digit == L'\u00B2' || digit == L'\u00B3';
+  bool deviceDigit = (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
+                     digit == L'\u00B3';
   return deviceDigit && (stem == L"COM" || stem == L"LPT");
 }
 
@@ -58,13 +59,7 @@ bool IsPlainFileName(const std::wstring& name) {
   if (name.empty() || name.size() > kMaxFileNameChars) return false;
   for (wchar_t c : name) {
     if (static_cast<std::uint32_t>(c) < 0x20) return false;
-    switch (c) {
-      case L'\\': case L'/': case L':': case L'*': case L'?':
-      case L'"': case L'<': case L'>': case L'|':
-        return false;
-      default:
-        break;
-    }
+    if (std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) return false;
   }
   // Windows drops trailing dots and blanks, so such a name would land on another file (and
   // "." and ".." are no files at all).

@@ -16,9 +16,8 @@ const std::wstring kIconDir = kFav + L"Icon";
 const std::wstring kShortcut = kFav + L"Example.url";
 const std::wstring kIconUrl = L"http://www.example.com/favicon.ico";
 const std::wstring kCached = L"C:\\cache\\X1\\favicon[1].ico";
-const std::string kShortcutText =
-    "[InternetShortcut]\r\nURL=http://www.example.com/\r\nIconFile=" +
-    std::string(kIconUrl.begin(), kIconUrl.end()) + "\r\n";
+const std::string kShortcutText = "[InternetShortcut]\r\nURL=http://www.example.com/\r\nIconFile=" +
+                                  std::string(kIconUrl.begin(), kIconUrl.end()) + "\r\n";
 
 TEST(UrlToFileNameTest, DropsTheSchemeAndFlattensSlashes) {
   struct Case {

@@ -1,0 +1,165 @@
+#include "settings/favorites_tree.h"
+
+#include "support/files.h"
+#include "support/shortcut.h"
+#include "support/wildcard.h"
+
+namespace wisket {
+
+namespace {
+
+constexpr std::int32_t kListingMask = 49;  // read-only + folder + archive: no hidden, no system
+constexpr wchar_t kShortcutPattern[] = L"*.url";
+constexpr wchar_t kWebIconPrefix[] = L"http://";
+
+// Bounds for a fill that cannot tell folders apart (the platform could not identify one), the
+// same the cleaner's walk uses: far beyond a real favourites tree, and the longest wide path.
+constexpr int kMaxDepth = 512;
+constexpr std::size_t kMaxPathChars = 32767;
+
+bool IsFolder(FileSystem& files, const std::wstring& path) {
+  std::optional<std::uint32_t> attributes = files.GetAttributes(path);
+  return attributes && (*attributes & attr::Directory);
+}
+
+}  // namespace
+
+std::optional<int> FavoritesTree::FindNode(const std::wstring& key) const {
+  auto it = byKey_.find(key);
+  if (it == byKey_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<int> FavoritesTree::AddNode(int parent, NodeKind kind, const std::wstring& key,
+                                          const std::wstring& text, const std::wstring& imageKey,
+                                          int image) {
+  // Keys are unique in the tree; a second node of the same key is refused.
+  if (byKey_.count(key)) return std::nullopt;
+  int index = NodeCount();
+  TreeNode node;
+  node.Kind = kind;
+  node.Key = key;
+  node.Text = text;
+  node.ImageKey = imageKey;
+  node.Image = image;
+  node.Parent = parent;
+  nodes_.push_back(std::move(node));
+  byKey_.emplace(key, index);
+  if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].Children.push_back(index);
+  return index;
+}
+
+void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
+  favoritesPath_ = favoritesPath;
+  entered_.clear();
+  AddNode(-1, NodeKind::RootNode, kRootKey, kRootText, kFavImage, kFavImageIndex);
+  FillTree(favoritesPath_);
+}
+
+void FavoritesTree::FillTree(const std::wstring& path) { FillTree(path, 0); }
+
+void FavoritesTree::FillTree(const std::wstring& path, int depth) {
+  // A folder met again (a link back up the tree) was filled completely the first time; its
+  // node stays, without children.
+  if (std::optional<FolderIdentity> id = files_.IdentifyFolder(path)) {
+    if (!entered_.insert(*id).second) return;
+  }
+  std::vector<std::wstring> names = FillFolderNodes(path);
+  if (depth >= kMaxDepth) return;
+  for (const std::wstring& name : names) {
+    std::wstring folder = path + name;
+    if (folder.size() + 1 > kMaxPathChars) continue;
+    if (IsFolder(files_, folder)) FillTree(folder + L"\\", depth + 1);
+  }
+}
+
+std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& path) {
+  std::vector<std::wstring> subFolders;
+  // The folder's node: its key is the root's key and the path below the favourites folder.
+  std::wstring parentKey = kRootKey;
+  if (path.size() > favoritesPath_.size())
+    parentKey +=
+        L"\\" + path.substr(favoritesPath_.size(), path.size() - favoritesPath_.size() - 1);
+  std::optional<int> parent = FindNode(parentKey);
+  if (!parent) return subFolders;
+
+  std::vector<FolderEntry> entries;
+  if (!files_.ListFolder(path, entries)) return subFolders;
+  for (const FolderEntry& entry : entries) {
+    const std::wstring& name = entry.Name;
+    if (name == L"." || name == L".." || !ListedByMask(entry.Attributes, kListingMask)) continue;
+    const std::wstring key = parentKey + L"\\" + name;
+    if (MatchesWildcard(name, kShortcutPattern, CaseMode::Sensitive)) {
+      std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key,
+                                        name.substr(0, name.size() - 4), kIeImage, kIeImageIndex);
+      if (!node) continue;
+      std::wstring iconFile =
+          ReadProfileString(profiles_, path + name, kShortcutSection, L"IconFile");
+      if (!iconFile.empty() && iconFile.compare(0, 7, kWebIconPrefix) != 0)
+        ShowIcon(*node, iconFile);
+      if (!IsExcluded(profiles_, ansi_, path + name)) {
+        nodes_[static_cast<std::size_t>(*node)].Checked = true;
+        nodes_[static_cast<std::size_t>(*parent)].Checked = true;
+      } else {
+        nodes_[static_cast<std::size_t>(*node)].Checked = false;
+      }
+    } else if (IsFolder(files_, path + name)) {
+      if (AddNode(*parent, NodeKind::FolderNode, key, name, kFolderImage, kFolderImageIndex))
+        subFolders.push_back(name);
+    }
+  }
+  return subFolders;
+}
+
+// One image per icon file, shared by every shortcut that names it; a file that gives no picture
+// leaves the node with the web page image.
+void FavoritesTree::ShowIcon(int node, const std::wstring& iconFile) {
+  auto it = images_.find(iconFile);
+  if (it == images_.end()) {
+    std::optional<int> image = icons_.Load(iconFile);
+    if (!image) return;
+    it = images_.emplace(iconFile, *image).first;
+  }
+  TreeNode& n = nodes_[static_cast<std::size_t>(node)];
+  n.ImageKey = iconFile;
+  n.Image = it->second;
+}
+
+void FavoritesTree::trvBm_NodeCheck(int node) {
+  marksChanged_ = true;
+  if (!Node(node).Children.empty()) PropagateCheck(node);
+}
+
+void FavoritesTree::UserCheck(int node, bool checked) {
+  nodes_[static_cast<std::size_t>(node)].Checked = checked;
+  trvBm_NodeCheck(node);
+}
+
+void FavoritesTree::PropagateCheck(int node) {
+  const bool checked = Node(node).Checked;
+  for (int child : Node(node).Children) {
+    nodes_[static_cast<std::size_t>(child)].Checked = checked;
+    if (!Node(child).Children.empty()) PropagateCheck(child);
+  }
+}
+
+std::wstring FavoritesTree::ShortcutFile(int node) const {
+  std::wstring below;
+  for (int n = node; n >= 0 && Node(n).Parent >= 0; n = Node(n).Parent)
+    below = below.empty() ? Node(n).Text : Node(n).Text + L"\\" + below;
+  return favoritesPath_ + below + L".url";
+}
+
+void FavoritesTree::WriteMarks(int node) {
+  for (int child : Node(node).Children) {
+    const TreeNode& c = Node(child);
+    if (!c.Children.empty()) {
+      WriteMarks(child);
+    } else if (c.Kind == NodeKind::ShortcutNode) {
+      profiles_.WriteString(ShortcutFile(child), kMarkSection, kMarkKey,
+                            c.Checked ? L"On" : L"Off");
+    }
+  }
+}
+
+}  // namespace wisket

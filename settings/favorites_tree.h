@@ -1,0 +1,98 @@
+#pragma once
+// The favourites tree of the settings window's second page, without a window: the favourites
+// folder as nodes with check marks, filled once from the folder, a folder's tick passed down
+// when the user changes it, and the marks written back into every shortcut file. The window
+// (trvBm and imlBm) mirrors these nodes and forwards the user's checks here.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/profile_files.h"
+
+namespace wisket {
+
+// Loads the picture of a local icon file into the image list; the image's index, or nothing
+// when the file is missing or holds no picture the loader knows.
+class IconLoader {
+ public:
+  virtual ~IconLoader() = default;
+  virtual std::optional<int> Load(const std::wstring& iconFile) = 0;
+};
+
+enum class NodeKind { RootNode, FolderNode, ShortcutNode };
+
+inline constexpr wchar_t kRootKey[] = L"Favorites";
+inline constexpr wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";  // "お気に入り"
+
+// The image list starts with these three pictures, at these indexes.
+inline constexpr wchar_t kFavImage[] = L"Fav";
+inline constexpr wchar_t kFolderImage[] = L"Folder";
+inline constexpr wchar_t kIeImage[] = L"Ie";
+constexpr int kFavImageIndex = 0;
+constexpr int kFolderImageIndex = 1;
+constexpr int kIeImageIndex = 2;
+
+struct TreeNode {
+  NodeKind Kind = NodeKind::FolderNode;
+  std::wstring Key;
+  std::wstring Text;
+  std::wstring ImageKey;
+  int Image = kIeImageIndex;
+  bool Checked = false;
+  int Parent = -1;            // -1 for the root only
+  std::vector<int> Children;  // in the order they were added
+};
+
+class FavoritesTree {
+ public:
+  FavoritesTree(FileSystem& files, ProfileFiles& profiles, CodePage& ansi, IconLoader& icons)
+      : files_(files), profiles_(profiles), ansi_(ansi), icons_(icons) {}
+
+  // Fills the empty tree from favoritesPath (ending in "\"): the root node, then FillTree. The
+  // window expands the root and gives the tree the focus.
+  void LoadTree(const std::wstring& favoritesPath);
+  void FillTree(const std::wstring& path);
+  std::vector<std::wstring> FillFolderNodes(const std::wstring& path);
+
+  // The user ticked or unticked `node` (its new state is already in the node).
+  void trvBm_NodeCheck(int node);
+  // A user's change of `node` to `checked`, as the window reports it.
+  void UserCheck(int node, bool checked);
+  void PropagateCheck(int node);
+  // Writes "Ex" = "On" or "Off" into every shortcut file below `node`.
+  void WriteMarks(int node);
+
+  int NodeCount() const { return static_cast<int>(nodes_.size()); }
+  const TreeNode& Node(int index) const { return nodes_[static_cast<std::size_t>(index)]; }
+  std::optional<int> FindNode(const std::wstring& key) const;
+  // The shortcut file a shortcut node stands for, rebuilt from the texts of its ancestors.
+  std::wstring ShortcutFile(int node) const;
+  bool MarksChanged() const { return marksChanged_; }
+  const std::wstring& FavoritesPath() const { return favoritesPath_; }
+
+  static constexpr int kRoot = 0;
+
+ private:
+  std::optional<int> AddNode(int parent, NodeKind kind, const std::wstring& key,
+                             const std::wstring& text, const std::wstring& imageKey, int image);
+  void FillTree(const std::wstring& path, int depth);
+  void ShowIcon(int node, const std::wstring& iconFile);
+
+  FileSystem& files_;
+  ProfileFiles& profiles_;
+  CodePage& ansi_;
+  IconLoader& icons_;
+  std::wstring favoritesPath_;
+  std::vector<TreeNode> nodes_;
+  std::map<std::wstring, int> byKey_;
+  std::map<std::wstring, int> images_;  // local icon file -> image index
+  std::set<FolderIdentity> entered_;
+  bool marksChanged_ = false;
+};
+
+}  // namespace wisket

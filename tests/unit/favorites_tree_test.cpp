@@ -1,0 +1,327 @@
+#include "settings/favorites_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/doubles/memory_platform.h"
+
+namespace wisket {
+namespace {
+
+const std::wstring kFav = L"C:\\users\\me\\Favorites\\";
+
+std::string Shortcut(const std::string& url, const std::string& icon = "",
+                     const std::string& mark = "") {
+  std::string s = "[InternetShortcut]\r\nURL=" + url + "\r\n";
+  if (!icon.empty()) s += "IconFile=" + icon + "\r\n";
+  if (!mark.empty()) s += "[Wisket]\r\nEx=" + mark + "\r\n";
+  return s;
+}
+
+// Loads a picture from any existing file whose bytes begin with "ICO".
+class FakeIcons final : public IconLoader {
+ public:
+  explicit FakeIcons(testing::MemoryFileSystem& files) : files_(files) {}
+  std::optional<int> Load(const std::wstring& iconFile) override {
+    ++loads[iconFile];
+    if (files_.Content(iconFile).rfind("ICO", 0) != 0) return std::nullopt;
+    return next++;
+  }
+  std::map<std::wstring, int> loads;
+  int next = 3;
+
+ private:
+  testing::MemoryFileSystem& files_;
+};
+
+class FavoritesTreeTest : public ::testing::Test {
+ protected:
+  void Add(const std::wstring& below, const std::string& bytes,
+           std::uint32_t attributes = attr::Archive) {
+    p.files.AddFile(kFav + below, bytes, attributes);
+  }
+  void Folder(const std::wstring& below, std::uint32_t attributes = attr::Directory) {
+    p.files.AddFolder(kFav + below, attributes);
+  }
+  void Load(const std::wstring& favorites = kFav) {
+    p.files.AddFolder(favorites);
+    tree.LoadTree(favorites);
+  }
+  // One line per node in the order added: key, text, image key, tick.
+  std::vector<std::wstring> Nodes() const {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < tree.NodeCount(); ++i) {
+      const TreeNode& n = tree.Node(i);
+      out.push_back(n.Key + L"|" + n.Text + L"|" + n.ImageKey + (n.Checked ? L"|x" : L"|-"));
+    }
+    return out;
+  }
+  int At(const std::wstring& key) const {
+    auto n = tree.FindNode(key);
+    EXPECT_TRUE(n.has_value()) << std::string(key.begin(), key.end());
+    return n.value_or(0);
+  }
+  bool Checked(const std::wstring& key) const { return tree.Node(At(key)).Checked; }
+  std::wstring Mark(const std::wstring& below) {
+    return p.profiles.GetString(kFav + below, L"Wisket", L"Ex", 255);
+  }
+
+  testing::MemoryPlatform p;
+  FakeIcons icons{p.files};
+  FavoritesTree tree{p.files, p.profiles, p.ansi, icons};
+};
+
+TEST_F(FavoritesTreeTest, EmptyFolderShowsTheRootAloneAndWritesNothing) {
+  Load();
+  EXPECT_EQ(Nodes(),
+            (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-"}));
+  EXPECT_FALSE(tree.MarksChanged());
+  tree.UserCheck(FavoritesTree::kRoot, true);
+  EXPECT_TRUE(tree.MarksChanged());
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_TRUE(p.profiles.writes.empty());
+}
+
+TEST_F(FavoritesTreeTest, FillsKeysTextsImagesAndTicksFolderByFolder) {
+  // Listing order in the root: a sub-folder before a shortcut; the sub-folder's own entries
+  // come only after every entry of the root.
+  Folder(L"News");
+  Add(L"Example.url", Shortcut("http://www.example.com/"));
+  Add(L"News\\Daily.url", Shortcut("http://daily.example.net/", "", "On"));
+  Add(L"News\\Old.url", Shortcut("http://old.example.net/", "", "Off"));
+  Folder(L"News\\Archive");
+  Add(L"News\\Archive\\Gone.url", Shortcut("http://gone.example.net/", "", "Off"));
+  Add(L"News\\Archive\\Also.url", Shortcut("http://also.example.net/", "", "OFF"));
+  Add(L"readme.txt", "text");
+  Load();
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{
+                         L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x",
+                         L"Favorites\\News|News|Folder|x",
+                         L"Favorites\\Example.url|Example|Ie|x",
+                         L"Favorites\\News\\Daily.url|Daily|Ie|x",
+                         L"Favorites\\News\\Old.url|Old|Ie|-",
+                         L"Favorites\\News\\Archive|Archive|Folder|-",
+                         L"Favorites\\News\\Archive\\Gone.url|Gone|Ie|-",
+                         L"Favorites\\News\\Archive\\Also.url|Also|Ie|-",
+                     }));
+  EXPECT_EQ(tree.Node(At(L"Favorites\\News\\Old.url")).Parent, At(L"Favorites\\News"));
+  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\News\\Archive\\Gone.url")),
+            kFav + L"News\\Archive\\Gone.url");
+}
+
+TEST_F(FavoritesTreeTest, MarksDecideTheTickByTheirAnsiLength) {
+  struct Case {
+    std::string section;  // what follows the InternetShortcut section
+    bool ticked;
+    const char* why;
+  } cases[] = {
+      {"", true, "no Wisket section"},
+      {"[Wisket]\r\n", true, "no key"},
+      {"[Wisket]\r\nEx=\r\n", true, "empty mark"},
+      {"[Wisket]\r\nEx=On\r\n", true, "On"},
+      {"[Wisket]\r\nEx=Off\r\n", false, "Off"},
+      {"[Wisket]\r\nEx=yes\r\n", false, "any three characters"},
+      {"[wisket]\r\nex=off\r\n", false, "section and key names without case"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::wstring name = L"S" + std::to_wstring(i++) + L".url";
+    Add(name, Shortcut("http://a.example/") + c.section);
+  }
+  Load();
+  i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(Checked(L"Favorites\\S" + std::to_wstring(i++) + L".url"), c.ticked);
+  }
+}
+
+TEST_F(FavoritesTreeTest, FolderOfExcludedShortcutsOnlyShowsUnticked) {
+  Add(L"Off.url", Shortcut("http://a.example/", "", "Off"));
+  Folder(L"Sub");
+  Add(L"Sub\\On.url", Shortcut("http://b.example/"));
+  Load();
+  EXPECT_FALSE(Checked(L"Favorites"));  // ticks never travel up from a sub-folder
+  EXPECT_TRUE(Checked(L"Favorites\\Sub"));
+}
+
+TEST_F(FavoritesTreeTest, UntickingAFolderUnticksEveryLevelAndNothingTravelsUp) {
+  Folder(L"A");
+  Add(L"A\\a.url", Shortcut("http://a.example/"));
+  Folder(L"A\\B");
+  Add(L"A\\B\\b.url", Shortcut("http://b.example/"));
+  Folder(L"A\\B\\C");
+  Add(L"A\\B\\C\\c.url", Shortcut("http://c.example/"));
+  Load();
+  tree.UserCheck(At(L"Favorites\\A"), false);
+  for (auto key :
+       {L"Favorites\\A", L"Favorites\\A\\a.url", L"Favorites\\A\\B", L"Favorites\\A\\B\\b.url",
+        L"Favorites\\A\\B\\C", L"Favorites\\A\\B\\C\\c.url"}) {
+    SCOPED_TRACE(std::wstring(key).size());
+    EXPECT_FALSE(Checked(key));
+  }
+  tree.UserCheck(At(L"Favorites\\A\\B\\b.url"), true);
+  EXPECT_FALSE(Checked(L"Favorites\\A\\B"));
+  EXPECT_FALSE(Checked(L"Favorites\\A"));
+  tree.UserCheck(At(L"Favorites\\A\\B"), true);
+  EXPECT_TRUE(Checked(L"Favorites\\A\\B\\C\\c.url"));
+  EXPECT_FALSE(Checked(L"Favorites\\A\\a.url"));
+
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(Mark(L"A\\a.url"), L"Off");
+  EXPECT_EQ(Mark(L"A\\B\\b.url"), L"On");
+  EXPECT_EQ(Mark(L"A\\B\\C\\c.url"), L"On");
+}
+
+TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesEveryShortcutAsShown) {
+  Add(L"Plain.url", Shortcut("http://a.example/"));
+  Add(L"Out.url", Shortcut("http://b.example/", "", "Off"));
+  Load();
+  int plain = At(L"Favorites\\Plain.url");
+  tree.UserCheck(plain, false);
+  tree.UserCheck(plain, true);
+  EXPECT_TRUE(tree.MarksChanged());
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Plain.url|Wisket|Ex=On",
+                                                          kFav + L"Out.url|Wisket|Ex=Off"}));
+  // The mark is added as a section of its own; the rest of the file stays.
+  EXPECT_EQ(p.files.Content(kFav + L"Plain.url"),
+            "[InternetShortcut]\r\nURL=http://a.example/\r\n[Wisket]\r\nEx=On\r\n");
+}
+
+TEST_F(FavoritesTreeTest, ShowsOnlyLowerCaseUrlFilesAndNoHiddenOrSystemEntries) {
+  Add(L"News.URL", Shortcut("http://a.example/"));
+  Add(L"Hidden.url", Shortcut("http://b.example/"), attr::Hidden);
+  Add(L"System.url", Shortcut("http://c.example/"), attr::System);
+  Add(L"Shown.url", Shortcut("http://d.example/"), attr::ReadOnly | attr::Archive);
+  Folder(L"Secret", attr::Directory | attr::Hidden);
+  Add(L"Secret\\Inside.url", Shortcut("http://e.example/"));
+  Folder(L"Sys", attr::Directory | attr::System);
+  Add(L"Sys\\Inside.url", Shortcut("http://f.example/"));
+  Load();
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x",
+                                                L"Favorites\\Shown.url|Shown|Ie|x"}));
+  tree.UserCheck(FavoritesTree::kRoot, false);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Shown.url|Wisket|Ex=Off"}));
+}
+
+TEST_F(FavoritesTreeTest, LocalIconsShareOneImageAndTheRestShowTheWebPage) {
+  const std::wstring ico = kFav + L"Icon\\www.example.com_favicon.ico";
+  p.files.AddFolder(kFav + L"Icon", attr::Directory | attr::Hidden);
+  p.files.AddFile(ico, "ICO-bytes");
+  p.files.AddFile(L"C:\\junk.ico", "not a picture");
+  const std::string icoAnsi(ico.begin(), ico.end());
+  Add(L"One.url", Shortcut("http://www.example.com/", icoAnsi));
+  Add(L"Two.url", Shortcut("http://www.example.com/a", icoAnsi));
+  Add(L"Web.url", Shortcut("http://b.example/", "http://b.example/favicon.ico"));
+  Add(L"Missing.url", Shortcut("http://c.example/", "C:\\nowhere\\x.ico"));
+  Add(L"Junk.url", Shortcut("http://d.example/", "C:\\junk.ico"));
+  Add(L"None.url", Shortcut("http://e.example/"));
+  Load();
+  const TreeNode& one = tree.Node(At(L"Favorites\\One.url"));
+  const TreeNode& two = tree.Node(At(L"Favorites\\Two.url"));
+  EXPECT_EQ(one.ImageKey, ico);
+  EXPECT_EQ(one.Image, 3);
+  EXPECT_EQ(two.Image, one.Image);
+  EXPECT_EQ(icons.loads[ico], 1);
+  for (auto key : {L"Favorites\\Web.url", L"Favorites\\Missing.url", L"Favorites\\Junk.url",
+                   L"Favorites\\None.url"}) {
+    SCOPED_TRACE(std::wstring(key).size());
+    EXPECT_EQ(tree.Node(At(key)).ImageKey, L"Ie");
+    EXPECT_EQ(tree.Node(At(key)).Image, kIeImageIndex);
+  }
+  EXPECT_EQ(icons.loads.count(L"http://b.example/favicon.ico"), 0u);  // never loaded
+}
+
+TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
+  Folder(L"Empty");
+  Folder(L"Links.url");
+  Add(L"Links.url\\Inner.url", Shortcut("http://a.example/"));
+  Load();
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x",
+                                                L"Favorites\\Empty|Empty|Folder|-",
+                                                L"Favorites\\Links.url|Links|Ie|x"}));
+  EXPECT_EQ(tree.Node(At(L"Favorites\\Links.url")).Kind, NodeKind::ShortcutNode);
+  tree.UserCheck(FavoritesTree::kRoot, true);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  // Only the folder-shortcut is written to, and the write to a folder fails harmlessly.
+  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Links.url|Wisket|Ex=On"}));
+  EXPECT_TRUE(p.files.Exists(kFav + L"Links.url\\Inner.url"));
+}
+
+TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
+  const std::wstring other = L"D:\\Profile\\\u304A\u6C17\u306B\u5165\u308A\\";
+  p.files.AddFile(other + L"Sub\\A.url", Shortcut("http://a.example/"));
+  Load(other);
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-",
+                                                L"Favorites\\Sub|Sub|Folder|x",
+                                                L"Favorites\\Sub\\A.url|A|Ie|x"}));
+  tree.UserCheck(At(L"Favorites\\Sub\\A.url"), false);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{other + L"Sub\\A.url|Wisket|Ex=Off"}));
+}
+
+TEST_F(FavoritesTreeTest, LinkBackUpTheTreeIsEnteredOnce) {
+  Folder(L"A");
+  Add(L"A\\a.url", Shortcut("http://a.example/"));
+  p.files.AddLink(kFav + L"A\\Up", kFav);
+  Load();
+  EXPECT_EQ(Nodes(),
+            (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-",
+                                       L"Favorites\\A|A|Folder|x", L"Favorites\\A\\a.url|a|Ie|x",
+                                       L"Favorites\\A\\Up|Up|Folder|-"}));
+}
+
+TEST_F(FavoritesTreeTest, UnidentifiableFoldersStillEndAtTheDepthBound) {
+  std::wstring deep;
+  for (int i = 0; i < 600; ++i) deep += L"d\\";
+  p.files.AddFolder(kFav + deep);
+  p.files.faults.FailFrom("IdentifyFolder");
+  Load();
+  EXPECT_EQ(tree.NodeCount(), 1 + 513);  // folders listed down to depth 512, none entered below
+}
+
+TEST_F(FavoritesTreeTest, UnwritableShortcutIsPassedOver) {
+  Add(L"A.url", Shortcut("http://a.example/"), attr::ReadOnly);
+  Add(L"B.url", Shortcut("http://b.example/"));
+  Load();
+  tree.UserCheck(FavoritesTree::kRoot, false);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(p.profiles.writes.size(), 2u);
+  EXPECT_EQ(Mark(L"A.url"), L"");
+  EXPECT_EQ(Mark(L"B.url"), L"Off");
+}
+
+TEST_F(FavoritesTreeTest, FailuresDropOnlyTheirOwnStep) {
+  Folder(L"Sub");
+  Add(L"Sub\\s.url", Shortcut("http://s.example/"));
+  Add(L"A.url", Shortcut("http://a.example/", "", "Off"));
+  p.files.faults.FailOnce("GetAttributes");  // Sub's attributes while the root is listed
+  Load();
+  EXPECT_FALSE(tree.FindNode(L"Favorites\\Sub").has_value());
+  EXPECT_FALSE(Checked(L"Favorites\\A.url"));
+
+  FakeIcons icons2{p.files};
+  FavoritesTree again{p.files, p.profiles, p.ansi, icons2};
+  p.profiles.faults.FailFrom("GetString");  // unreadable shortcuts read as empty
+  again.LoadTree(kFav);
+  EXPECT_TRUE(again.Node(*again.FindNode(L"Favorites\\A.url")).Checked);
+}
+
+TEST_F(FavoritesTreeTest, VisibleIconFolderIsShownAndEnteredLikeAnyOther) {
+  Folder(L"Icon");
+  p.files.AddFile(kFav + L"Icon\\www.example.com_favicon.ico", "ICO");
+  Add(L"Icon\\Kept.url", Shortcut("http://a.example/"));
+  Load();
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-",
+                                                L"Favorites\\Icon|Icon|Folder|x",
+                                                L"Favorites\\Icon\\Kept.url|Kept|Ie|x"}));
+}
+
+}  // namespace
+}  // namespace wisket
