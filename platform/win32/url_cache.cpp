@@ -1,12 +1,82 @@
 #include "platform/win32/url_cache.h"
 
+#include <wininet.h>
+
+#include "platform/fetch_protocol.h"
+
 namespace wisket::win32 {
 
-Win32UrlCache::~Win32UrlCache() = default;
-bool Win32UrlCache::FindFirst(UrlCacheEntry&) { return false; }
-bool Win32UrlCache::FindNext(UrlCacheEntry&) { return false; }
-void Win32UrlCache::FindClose() { find_ = nullptr; }
-bool Win32UrlCache::Delete(const std::wstring&) { return false; }
-bool Win32UrlCache::GetEntryInfo(const std::wstring&, UrlCacheEntry&) { return false; }
+namespace {
+
+std::uint64_t ToUint64(const FILETIME& t) {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// Copies the fields the cleaner uses; the strings point into the block, so they are copied too.
+void CopyRecord(const void* block, UrlCacheEntry& entry) {
+  const auto* info = static_cast<const INTERNET_CACHE_ENTRY_INFOW*>(block);
+  entry.SourceUrl = info->lpszSourceUrlName ? info->lpszSourceUrlName : L"";
+  entry.LocalFileName = info->lpszLocalFileName ? info->lpszLocalFileName : L"";
+  entry.EntryType = info->CacheEntryType;
+  entry.ExpireTime = ToUint64(info->ExpireTime);
+  entry.LastAccessTime = ToUint64(info->LastAccessTime);
+}
+
+// The per-entry block, from LocalAlloc as the cache's documentation uses.
+void* Allocate(std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); }
+void Release(void* block) { LocalFree(block); }
+std::uint32_t LastError() { return GetLastError(); }
+
+}  // namespace
+
+Win32UrlCache::~Win32UrlCache() {
+  if (find_ != nullptr) FindCloseUrlCache(find_);
+}
+
+bool Win32UrlCache::FindFirst(UrlCacheEntry& entry) {
+  if (find_ != nullptr) FindClose();
+  auto call = [this](void* block, std::uint32_t& size) {
+    DWORD n = size;
+    HANDLE h =
+        FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    size = n;
+    if (h != nullptr) find_ = h;
+    return h != nullptr;
+  };
+  return FetchSized(SizingCall::MustAskForBuffer, call, LastError, Allocate, Release,
+                    [&entry](const void* block) { CopyRecord(block, entry); });
+}
+
+bool Win32UrlCache::FindNext(UrlCacheEntry& entry) {
+  auto call = [this](void* block, std::uint32_t& size) {
+    DWORD n = size;
+    BOOL ok = FindNextUrlCacheEntryW(find_, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    size = n;
+    return ok != FALSE;
+  };
+  return FetchSized(SizingCall::SizeOnly, call, LastError, Allocate, Release,
+                    [&entry](const void* block) { CopyRecord(block, entry); });
+}
+
+void Win32UrlCache::FindClose() {
+  FindCloseUrlCache(find_);  // also with a null handle; the result does not matter
+  find_ = nullptr;
+}
+
+bool Win32UrlCache::Delete(const std::wstring& url) {
+  return DeleteUrlCacheEntryW(url.c_str()) != FALSE;
+}
+
+bool Win32UrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) {
+  auto call = [&url](void* block, std::uint32_t& size) {
+    DWORD n = size;
+    BOOL ok =
+        GetUrlCacheEntryInfoW(url.c_str(), static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    size = n;
+    return ok != FALSE;
+  };
+  return FetchSized(SizingCall::MustAskForBuffer, call, LastError, Allocate, Release,
+                    [&entry](const void* block) { CopyRecord(block, entry); });
+}
 
 }  // namespace wisket::win32

@@ -1,5 +1,7 @@
 #pragma once
-// The URL cache over WinINet's wide functions, in namespace wisket::win32.
+// The URL cache over WinINet's wide functions (namespace wisket::win32). Every fetch follows the
+// two-call protocol of platform/fetch_protocol.h with a LocalAlloc block per entry, released as
+// soon as the record is copied.
 #include <windows.h>
 
 #include "platform/url_cache.h"
@@ -9,7 +11,7 @@ namespace wisket::win32 {
 class Win32UrlCache final : public UrlCache {
  public:
   Win32UrlCache() = default;
-  ~Win32UrlCache() override;
+  ~Win32UrlCache() override;  // closes an enumeration left open
   Win32UrlCache(const Win32UrlCache&) = delete;
   Win32UrlCache& operator=(const Win32UrlCache&) = delete;
 
@@ -20,7 +22,7 @@ class Win32UrlCache final : public UrlCache {
   bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
 
  private:
-  HANDLE find_ = nullptr;
+  HANDLE find_ = nullptr;  // the open enumeration, owned; null when none is open
 };
 
 }  // namespace wisket::win32

@@ -111,8 +111,8 @@ TEST(CacheSurveyTest, AgeAndExpiryUseStrictComparisons) {
        "colOldVisit", "history uses the cache age"},
       {DeleteOldCaches, L"Visited: me@ftp://h/2", kUrlHistoryCacheEntry, cacheCut, 0, "lstVisit",
        "history at the cutoff"},
-      {DeleteOldCookies | DeleteExpiredCookies, L"Cookie:me@c/1", kCookieCacheEntry,
-       cookieCut - 1, now - 1, "colCookie", "old and expired: filed once"},
+      {DeleteOldCookies | DeleteExpiredCookies, L"Cookie:me@c/1", kCookieCacheEntry, cookieCut - 1,
+       now - 1, "colCookie", "old and expired: filed once"},
       {DeleteExpiredCookies, L"Cookie:me@c/2", kCookieCacheEntry, now, now - 1, "colCookie",
        "expired"},
       {DeleteExpiredCookies, L"Cookie:me@c/3", kCookieCacheEntry, now, now, "none",
@@ -231,7 +231,8 @@ TEST(CacheSurveyTest, NeighbourRuleDependsOnArrivalOrder) {
       {{L"http://a.example/x", L"http://a.example"},
        {L"http://a.example", L"http://a.example/x"},
        "position 0 is never removed, and only the entry before is compared"},
-      {{L"http://a.example", L"http://a.example/x"}, {L"http://a.example"},
+      {{L"http://a.example", L"http://a.example/x"},
+       {L"http://a.example"},
        "contains its predecessor"},
       {{L"http://a.example/", L"http://a.example/"}, {L"http://a.example/"}, "an exact duplicate"},
       {{L"http://A.example/", L"http://a.example/"},
@@ -256,9 +257,8 @@ TEST(CacheSurveyTest, HistoryEntriesMeetTheNeighbourRuleInTheirOwnList) {
   s.mp.cache.Add(L"Visited: me@ftp://a.example/p", kUrlHistoryCacheEntry);
   s.mp.cache.Add(L"Visited: me@ftp://b.example/p", kUrlHistoryCacheEntry);
   s.Run();
-  EXPECT_EQ(Texts(s.state.lstVisit),
-            (std::vector<std::wstring>{L"Visited: me@ftp://a.example",
-                                       L"Visited: me@ftp://b.example/p"}));
+  EXPECT_EQ(Texts(s.state.lstVisit), (std::vector<std::wstring>{L"Visited: me@ftp://a.example",
+                                                                L"Visited: me@ftp://b.example/p"}));
   EXPECT_EQ(s.state.lstCache.Count(), 0);
 }
 
