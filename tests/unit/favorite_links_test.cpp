@@ -1,0 +1,189 @@
+#include "engine/favorite_links.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/doubles/memory_platform.h"
+
+namespace wisket {
+namespace {
+
+using Entries = std::vector<std::pair<std::wstring, std::int32_t>>;
+
+Entries Contents(const WorkingList& list) {
+  Entries out;
+  for (std::int32_t i = 0; i < list.Count(); ++i) out.emplace_back(list.TextAt(i), list.TagAt(i));
+  return out;
+}
+
+// One run's favourites phase over an in-memory favourites folder.
+struct Favorites {
+  Favorites() {
+    state.FavoritesPath = L"C:\\Fav\\";
+    state.LoginPrefix = L"user@";
+    config.ExceptionOrganizations = L"ne";
+  }
+  void Shortcut(const std::wstring& name, const std::wstring& body) {
+    sys.files.AddFile(state.FavoritesPath + name, sys.ansi.ToAnsi(body));
+  }
+  void Link(const std::wstring& name, const std::wstring& url, const std::wstring& more = L"") {
+    Shortcut(name, L"[InternetShortcut]\r\nURL=" + url + L"\r\n" + more);
+  }
+  // Collects with the icon hand-off recorded instead of carried out.
+  void Collect() {
+    CollectFavorites(run, [this](Platform&, const std::wstring& shortcut,
+                                 const std::wstring& address, const std::wstring& folder) {
+      icons.push_back(shortcut + L" <- " + address + L" | " + folder);
+      return false;  // the phase goes on whatever the answer
+    });
+  }
+
+  testing::MemoryPlatform sys;
+  Settings config;
+  RunState state{sys.collation};
+  testing::RecordingView view;
+  RunContext run{config, state, sys.sys, view};
+  std::vector<std::wstring> icons;
+};
+
+TEST(ClassifyRootLinkTest, ClassifiesLinksByTheirShape) {
+  struct Case {
+    const wchar_t* link;
+    const wchar_t* organisations;
+    RootClass expected;
+    const char* why;
+  } cases[] = {
+      {L"www.example.com", L"ne", WwwRoot, "www root"},
+      {L"www.example.ne.jp", L"ne", NoRootLink, "organisation name"},
+      {L"www.example.ne.jp", L"", WwwRoot, "no organisation names"},
+      {L"www.example.ne.jp", L"or|ne", NoRootLink, "second name matches"},
+      {L"www.example.ne.jp", L"|ne|", NoRootLink, "empty names around a match"},
+      {L"www.example.ne.jp", L"||", WwwRoot, "only empty names"},
+      {L"www.example.net.jp", L"net", WwwRoot, "three-letter names never match"},
+      {L"www.example.n.jp", L"n", WwwRoot, "one-letter names never match"},
+      {L"www.example.NE.jp", L"ne", WwwRoot, "names compare with case"},
+      {L"www.ne.jp", L"ne", NoRootLink, "the tail is the whole host part"},
+      {L"www.a", L"ne", WwwRoot, "tail shorter than six characters"},
+      {L"www.", L"ne", WwwRoot, "nothing after www."},
+      {L"www.example.com/dir", L"ne", NoRootLink, "a slash"},
+      {L"WWW.example.com", L"ne", NoRootLink, "www. with capitals is no www root"},
+      {L"example.com", L"ne", BareDomainRoot, "bare domain"},
+      {L"a.com", L"ne", BareDomainRoot, "one-letter bare domain"},
+      {L"example.co.jp", L"ne", NoRootLink, "two-letter ending after the first dot"},
+      {L"example.info", L"ne", NoRootLink, "four-letter ending"},
+      {L".com", L"ne", NoRootLink, "a dot at the first position does not count"},
+      {L"abc", L"ne", BareDomainRoot, "three characters without a dot"},
+      {L"www", L"ne", BareDomainRoot, "www alone is three characters"},
+      {L"ab", L"ne", NoRootLink, "two characters without a dot"},
+      {L"", L"ne", NoRootLink, "empty link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ClassifyRootLink(c.link, c.organisations), c.expected);
+  }
+}
+
+TEST(CollectFavoritesTest, EachFavouriteAddsItsLinkAndTwoProtectedMarkers) {
+  struct Case {
+    const wchar_t* url;
+    const wchar_t* link;
+    std::int32_t urlTag;
+  } cases[] = {
+      {L"http://www.example.com/", L"www.example.com", 1},
+      {L"http://www.example.com", L"www.example.com", 1},
+      {L"http://www.example.com/dir/page.html", L"www.example.com/dir", 0},
+      {L"http://example.com/index.html", L"example.com", 2},
+      {L"http://www.example.ne.jp/", L"www.example.ne.jp", 0},
+      {L"http://www.example.com/find?q=a/b", L"www.example.com/find?q=a/b", 0},
+      {L"http://WWW.example.com/", L"WWW.example.com", 0},
+      {L"http://example.com/?id=7", L"example.com/?id=7", 0},  // "=" keeps the link whole
+      {L"see http://www.example.com/", L"p://www.example.com", 0},  // seven characters go
+      {L"http://", L"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.url)));
+    Favorites f;
+    f.Link(L"Site.url", c.url);
+    CollectFavorites(f.run);
+    const std::wstring link = c.link;
+    EXPECT_EQ(Contents(f.state.lstUrl), (Entries{{link, c.urlTag}}));
+    EXPECT_EQ(Contents(f.state.lstCache), (Entries{{L"http://" + link, 1}}));
+    EXPECT_EQ(Contents(f.state.lstVisit), (Entries{{L"Visited: user@http://" + link, 1}}));
+  }
+}
+
+TEST(CollectFavoritesTest, AddressesWithoutLowerCaseHttpAddNothing) {
+  Favorites f;
+  f.Link(L"a.url", L"https://www.example.com/");
+  f.Link(L"b.url", L"ftp://ftp.example.com/pub/");
+  f.Link(L"c.url", L"file:///C:/index.html");
+  f.Link(L"d.url", L"HTTP://www.example.com/");
+  f.Shortcut(L"e.url", L"[InternetShortcut]\r\nIconIndex=0\r\n");
+  f.Shortcut(L"f.url", L"");
+  f.sys.files.AddFolder(L"C:\\Fav\\g.url");  // a folder reads empty
+  f.Collect();
+  EXPECT_EQ(f.state.lstUrl.Count(), 0);
+  EXPECT_EQ(f.state.lstCache.Count(), 0);
+  EXPECT_EQ(f.state.lstVisit.Count(), 0);
+}
+
+TEST(CollectFavoritesTest, EmptyOrMissingFavouritesFolderAddsNothing) {
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "empty folder" : "missing folder");
+    Favorites f;
+    if (present) f.sys.files.AddFolder(L"C:\\Fav");
+    f.Collect();
+    EXPECT_EQ(f.state.lstUrl.Count() + f.state.lstCache.Count() + f.state.lstVisit.Count(), 0);
+  }
+}
+
+TEST(CollectFavoritesTest, ExcludedFavouritesProtectNothingAndDuplicatesCountTwice) {
+  Favorites f;
+  f.Link(L"Off.url", L"http://excluded.example.org/", L"[Wisket]\r\nEx=Off\r\n");
+  f.Link(L"On.url", L"http://www.example.com/a.html", L"[Wisket]\r\nEx=On\r\n");
+  f.Link(L"Sub\\Again.url", L"http://www.example.com/b.html");
+  f.Link(L"Hidden\\Secret.url", L"http://secret.example.org/");
+  f.sys.files.SetAttributes(L"C:\\Fav\\Hidden", attr::Directory | attr::Hidden);
+  f.Collect();
+  EXPECT_EQ(Contents(f.state.lstUrl), (Entries{{L"www.example.com", 1}, {L"www.example.com", 1}}));
+  EXPECT_EQ(Contents(f.state.lstCache),
+            (Entries{{L"http://www.example.com", 1}, {L"http://www.example.com", 1}}));
+  EXPECT_EQ(Contents(f.state.lstVisit), (Entries{{L"Visited: user@http://www.example.com", 1},
+                                                 {L"Visited: user@http://www.example.com", 1}}));
+}
+
+TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
+  const std::wstring more = L"IconFile=http://www.example.com/favicon.ico\r\n";
+  Favorites f;
+  f.Link(L"a.url", L"http://www.example.com/", more);
+  f.Link(L"b.url", L"http://www.example.com/", more + L"[Wisket]\r\nEx=Off\r\n");  // excluded
+  f.Link(L"c.url", L"ftp://ftp.example.com/", more);                             // no http link
+  f.Link(L"d.url", L"http://www.example.com/", L"IconFile=C:\\Fav\\Icon\\local.ico\r\n");
+  f.Link(L"e.url", L"http://www.example.com/", L"IconFile=https://www.example.com/i.ico\r\n");
+  f.Link(L"f.url", L"http://www.example.com/", L"IconFile=HTTP://www.example.com/i.ico\r\n");
+  f.Link(L"g.url", L"http://www.example.com/", L"IconFile=x http://www.example.com/i.ico\r\n");
+  f.Link(L"h.url", L"http://www.example.com/");
+
+  f.Collect();
+  EXPECT_TRUE(f.icons.empty()) << "LocalizeIcons is off";
+  EXPECT_EQ(f.state.lstCache.Count(), 6);
+
+  Favorites on;
+  on.sys.files = f.sys.files;
+  on.config.Flags = LocalizeIcons;
+  on.Collect();
+  const std::wstring tail = L" | C:\\Fav\\";
+  EXPECT_EQ(on.icons, (std::vector<std::wstring>{
+                          L"C:\\Fav\\a.url <- http://www.example.com/favicon.ico" + tail,
+                          L"C:\\Fav\\b.url <- http://www.example.com/favicon.ico" + tail,
+                          L"C:\\Fav\\c.url <- http://www.example.com/favicon.ico" + tail,
+                          L"C:\\Fav\\g.url <- x http://www.example.com/i.ico" + tail,
+                      }));
+  EXPECT_EQ(on.state.lstCache.Count(), 6) << "a refused icon changes nothing else";
+}
+
+}  // namespace
+}  // namespace wisket
