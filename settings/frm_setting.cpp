@@ -1,0 +1,328 @@
+#include "settings/frm_setting.h"
+
+#include <utility>
+
+namespace wisket {
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\u3000'; }
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The boxes in the order of their bits.
+struct BitBox {
+  std::uint8_t Bit;
+  Ctl Box;
+};
+constexpr BitBox kBitBoxes[] = {
+    {DeleteHistory, Ctl::chkRun0},     {DeleteExpiredCookies, Ctl::chkRun1},
+    {LocalizeIcons, Ctl::chkRun2},     {RootLinksIncludeSubServers, Ctl::chkRoot},
+    {RunCleanerAfterOk, Ctl::chkRun3}, {DeleteOldCaches, Ctl::chkLAP0},
+    {DeleteOldCookies, Ctl::chkLAP1},
+};
+
+// Everything takes part in the day boxes' validation except the tree and the cancel button,
+// so that the user can always leave the window or look at the tree.
+bool CausesValidation(Ctl c) { return c != Ctl::trvBm && c != Ctl::cmdCancel; }
+
+// A magnitude too long to be any day count is compared and clamped by its length alone.
+constexpr std::size_t kMaxExactDigits = 9;
+
+}  // namespace
+
+bool ReadLocaleNumber(const std::wstring& text, const std::wstring& decimalSeparator,
+                      LocaleNumber& number) {
+  std::size_t i = 0, end = text.size();
+  while (i < end && IsBlank(text[i])) ++i;
+  while (end > i && IsBlank(text[end - 1])) --end;
+  LocaleNumber read;
+  if (i < end && (text[i] == L'+' || text[i] == L'-')) read.Negative = text[i++] == L'-';
+  bool separatorSeen = false, digitSeen = false;
+  while (i < end) {
+    if (IsDigit(text[i])) {
+      (separatorSeen ? read.Fraction : read.Whole) += static_cast<char>(text[i]);
+      digitSeen = true;
+      ++i;
+    } else if (!separatorSeen && !decimalSeparator.empty() &&
+               text.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {
+      separatorSeen = true;
+      i += decimalSeparator.size();
+    } else {
+      return false;
+    }
+  }
+  if (!digitSeen) return false;
+  read.Whole.erase(0, read.Whole.find_first_not_of('0'));
+  const std::size_t last = read.Fraction.find_last_not_of('0');
+  read.Fraction.erase(last == std::string::npos ? 0 : last + 1);
+  number = std::move(read);
+  return true;
+}
+
+int CompareNumber(const LocaleNumber& number, int value) {
+  const bool zero = number.Whole.empty() && number.Fraction.empty();
+  const bool negative = number.Negative && !zero;
+  // Compare the magnitude with the value's magnitude on the number's side of zero.
+  const long long target = negative ? -static_cast<long long>(value) : value;
+  int magnitudeOrder;  // magnitude of the number against target
+  if (target < 0) {
+    magnitudeOrder = 1;
+  } else if (number.Whole.size() > kMaxExactDigits) {
+    magnitudeOrder = 1;
+  } else {
+    const long long whole = number.Whole.empty() ? 0 : std::stoll(number.Whole);
+    if (whole != target)
+      magnitudeOrder = whole > target ? 1 : -1;
+    else
+      magnitudeOrder = number.Fraction.empty() ? 0 : 1;
+  }
+  return negative ? -magnitudeOrder : magnitudeOrder;
+}
+
+int RoundIntoRange(const LocaleNumber& number, int low, int high) {
+  long long magnitude;
+  if (number.Whole.size() > kMaxExactDigits) {
+    magnitude = 10'000'000'000LL;
+  } else {
+    magnitude = number.Whole.empty() ? 0 : std::stoll(number.Whole);
+    if (!number.Fraction.empty()) {
+      const char first = number.Fraction[0];
+      const bool tie = first == '5' && number.Fraction.size() == 1;
+      if (first > '5' || (first == '5' && !tie) || (tie && magnitude % 2 == 1)) ++magnitude;
+    }
+  }
+  const long long value = number.Negative ? -magnitude : magnitude;
+  if (value < low) return low;
+  if (value > high) return high;
+  return static_cast<int>(value);
+}
+
+frmSetting::frmSetting(Platform& sys, TreePage& tree, SettingView& view,
+                       std::wstring decimalSeparator)
+    : sys_(sys), tree_(tree), view_(view), decimalSeparator_(std::move(decimalSeparator)) {
+  enabled_.fill(true);
+  text_[Index(Ctl::txtDay0)] = L"180";
+  text_[Index(Ctl::txtDay1)] = L"90";
+}
+
+frmSetting::Opening frmSetting::Form_Load() {
+  Shell& sh = sys_.Sh;
+  if (sh.AnotherInstanceRunning(kSettingsProgramName)) return Opening::AnotherInstance;
+
+  Settings settings;
+  const std::wstring path = AppFolder(sh) + kSettingsFileName;
+  if (Status read = ReadSettings(sys_.Files, sys_.Ansi, path, DayWidth::Settings32, settings);
+      !read) {
+    sh.ReportError(kSettingsCaption, read.message());
+    return Opening::SettingsFailed;
+  }
+
+  for (const BitBox& b : kBitBoxes)
+    if (settings.Flags & b.Bit) SetValue(b.Box, Checked);
+  text_[Index(Ctl::txtOrg)] = settings.ExceptionOrganizations;
+  view_.SetText(Ctl::txtOrg, settings.ExceptionOrganizations);
+  text_[Index(Ctl::txtStr)] = settings.ExceptionServerStrings;
+  view_.SetText(Ctl::txtStr, settings.ExceptionServerStrings);
+  if (settings.DayLinesPresent) {
+    SetSpinnerValue(0, settings.CacheDays);
+    SetSpinnerValue(1, settings.CookieDays);
+  }
+
+  chkLAP_Click(0);
+  chkLAP_Click(1);
+  EnableRootBoxes();
+  return Opening::Show;
+}
+
+void frmSetting::Click(Ctl checkBox) {
+  if (!ValidatePending()) return;
+  SetValue(checkBox, Value(checkBox) == Unchecked ? Checked : Unchecked);
+}
+
+void frmSetting::TextChanged(Ctl textBox, const std::wstring& text) {
+  text_[Index(textBox)] = text;
+  for (int i = 0; i < 2; ++i) {
+    if (textBox != txtDay(i)) continue;
+    validationDue_[i] = true;
+    txtDay_Change(i);
+  }
+}
+
+bool frmSetting::FocusArrived(Ctl control) {
+  for (int i = 0; i < 2; ++i) {
+    if (control != txtDay(i)) continue;
+    if (!ValidatePending(i)) return false;
+    validationDue_[i] = true;
+    return true;
+  }
+  return !CausesValidation(control) || ValidatePending();
+}
+
+bool frmSetting::TabChanging() { return ValidatePending(); }
+
+void frmSetting::TabStrip1_Click(int index) {
+  if (index != 1 && index != 2) return;
+  tab_ = index;
+  const int shown = index - 1, hidden = 1 - shown;
+  pageVisible_[hidden] = false;
+  pageLeft_[hidden] = kPageHiddenLeft;
+  view_.PlacePage(hidden, kPageHiddenLeft, false);
+  pageVisible_[shown] = true;
+  pageLeft_[shown] = kPageShownLeft;
+  view_.PlacePage(shown, kPageShownLeft, true);
+  view_.BringToFront(shown);
+  if (index == 1) return;
+
+  view_.RepaintNow(shown);
+  if (tree_.NodeCount() > 0) return;
+  SetPointer(Pointer::Hourglass);
+  favoritesPath_ = sys_.Sh.SpecialFolder(kCsidlFavorites) + L"\\";
+  if (favoritesPath_ == L"\\") {
+    view_.MessageBox(sys_.Sh.LoadText(kTextNoFavorites), L"", kWarningStyle);
+    SetPointer(Pointer::Normal);
+    return;
+  }
+  tree_.LoadTree(favoritesPath_);
+  SetPointer(Pointer::Normal);
+}
+
+void frmSetting::cmdOk_Click() {
+  if (closed_ || !ValidatePending()) return;
+  SetPointer(Pointer::Hourglass);
+  Settings settings;
+  settings.Flags = FlagsFromBoxes();
+  settings.ExceptionOrganizations = Text(Ctl::txtOrg);
+  settings.ExceptionServerStrings = Text(Ctl::txtStr);
+  settings.CacheDays = spinner_[0];
+  settings.CookieDays = spinner_[1];
+  const std::wstring folder = AppFolder(sys_.Sh);
+  if (Status written = WriteSettings(sys_.Files, sys_.Ansi, folder + kSettingsFileName, settings);
+      !written) {
+    SetPointer(Pointer::Normal);
+    sys_.Sh.ReportError(kSettingsCaption, written.message());
+    Close();
+    return;
+  }
+  if (tree_.NodeCount() > 0 && tree_.MarksChanged()) tree_.WriteMarks();
+  SetPointer(Pointer::Normal);
+  Close();
+  if (settings.Has(RunCleanerAfterOk)) {
+    const std::wstring cleaner = folder + kCleanerFileName;
+    if (Status started = sys_.Sh.StartProgram(cleaner); !started)
+      sys_.Sh.ReportError(kSettingsCaption,
+                          cleaner + L": the cleaner cannot be started: " + started.message());
+  }
+}
+
+void frmSetting::cmdCancel_Click() { Close(); }
+
+void frmSetting::chkLAP_Click(int index) {
+  const bool enabled = Value(chkLAP(index)) == Checked;
+  SetEnabled(lblDay(index), enabled);
+  SetEnabled(txtDay(index), enabled);
+  SetEnabled(updDay(index), enabled);
+  SetEnabled(fraLAP(index), enabled);
+}
+
+void frmSetting::chkRoot_Click() { EnableRootBoxes(); }
+
+void frmSetting::EnableRootBoxes() {
+  if (Value(Ctl::chkRoot) == Checked) {
+    SetEnabled(Ctl::fraRoot, true);
+    SetEnabled(Ctl::txtOrg, true);
+    SetEnabled(Ctl::txtStr, true);
+  } else {
+    SetEnabled(Ctl::txtOrg, false);
+    SetEnabled(Ctl::txtStr, false);
+    SetEnabled(Ctl::fraRoot, false);
+  }
+}
+
+void frmSetting::txtDay_Change(int index) {
+  LocaleNumber number;
+  if (!ReadLocaleNumber(Text(txtDay(index)), decimalSeparator_, number)) return;
+  // The spinner cannot hold a value outside its range, so a box that shows one (until it is
+  // left and corrected) leaves the spinner at the nearer bound.
+  spinner_[index] = RoundIntoRange(number, kDayMin, kDayMax);
+  view_.SetSpinner(index, spinner_[index]);
+}
+
+bool frmSetting::txtDay_Validate(int index) {
+  LocaleNumber number;
+  if (!ReadLocaleNumber(Text(txtDay(index)), decimalSeparator_, number)) {
+    view_.SelectText(txtDay(index), 0, kDayBoxChars);
+    return true;
+  }
+  if (CompareNumber(number, kDayMax) > 0)
+    SetDayText(index, std::to_wstring(kDayMax));
+  else if (CompareNumber(number, kDayMin) < 0)
+    SetDayText(index, std::to_wstring(kDayMin));
+  return false;
+}
+
+std::uint8_t frmSetting::FlagsFromBoxes() const {
+  std::uint8_t flags = 0;
+  for (const BitBox& b : kBitBoxes)
+    if (Value(b.Box) == Checked) flags |= b.Bit;
+  return flags;
+}
+
+void frmSetting::SetEnabled(Ctl control, bool enabled) {
+  enabled_[Index(control)] = enabled;
+  view_.SetEnabled(control, enabled);
+}
+
+void frmSetting::SetValue(Ctl checkBox, int value) {
+  if (Value(checkBox) == value) return;
+  value_[Index(checkBox)] = value;
+  view_.SetValue(checkBox, value);
+  if (checkBox == Ctl::chkLAP0) chkLAP_Click(0);
+  if (checkBox == Ctl::chkLAP1) chkLAP_Click(1);
+  if (checkBox == Ctl::chkRoot) chkRoot_Click();
+}
+
+void frmSetting::SetDayText(int index, const std::wstring& text) {
+  if (Text(txtDay(index)) == text) return;
+  text_[Index(txtDay(index))] = text;
+  view_.SetText(txtDay(index), text);
+  txtDay_Change(index);
+}
+
+void frmSetting::SetSpinnerValue(int index, int value) {
+  // A day count from the file outside the range is brought to the nearer bound, as the
+  // spinner can show nothing else.
+  if (value < kDayMin) value = kDayMin;
+  if (value > kDayMax) value = kDayMax;
+  spinner_[index] = value;
+  view_.SetSpinner(index, value);
+  SetDayText(index, std::to_wstring(value));
+}
+
+bool frmSetting::ValidatePending(int except) {
+  for (int i = 0; i < 2; ++i) {
+    if (i == except || !validationDue_[i]) continue;
+    // A box that its group has disabled can no longer be corrected by the user.
+    if (!Enabled(txtDay(i))) {
+      validationDue_[i] = false;
+      continue;
+    }
+    if (txtDay_Validate(i)) {
+      view_.SetFocus(txtDay(i));
+      return false;
+    }
+    validationDue_[i] = false;
+  }
+  return true;
+}
+
+void frmSetting::SetPointer(Pointer pointer) {
+  pointer_ = pointer;
+  view_.SetPointer(pointer);
+}
+
+void frmSetting::Close() {
+  if (closed_) return;
+  closed_ = true;
+  view_.Close();
+}
+
+}  // namespace wisket

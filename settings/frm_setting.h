@@ -1,0 +1,209 @@
+#pragma once
+// The settings window's logic without the window system: what every control holds and whether
+// it is enabled, the enabling rules between the check boxes, the page switch with the
+// favourites lookup, the day boxes with their spinners and their validation, OK and Cancel.
+//
+// The object is the one source of truth for the controls' state. The window creates its
+// controls with the starting texts, builds this object, calls Form_Load, and from then on
+// forwards the user's actions (clicks, edits, focus moves, tab changes) to it; the object
+// tells the window what to change through SettingView. Changes the object makes through the
+// view are never reported back as user edits.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/settings_file.h"
+#include "platform/platform.h"
+#include "settings/tree_page.h"
+
+namespace wisket {
+
+inline constexpr wchar_t kSettingsCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
+inline constexpr wchar_t kSettingsProgramName[] = L"Wiskcfg";
+inline constexpr wchar_t kCleanerFileName[] = L"Wiskrun.exe";
+// The popup-topic file inside the compiled help file beside the programs.
+inline constexpr wchar_t kHelpFileName[] = L"Wiskrun.chm";
+inline constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
+
+// The day boxes' spinner range.
+inline constexpr int kDayMin = 0;
+inline constexpr int kDayMax = 720;
+// The day boxes hold at most this many characters; a failed validation selects them.
+inline constexpr int kDayBoxChars = 3;
+// Left edges of the pages, in twips: where page 1 starts, where a shown page goes after a
+// switch, and the parking place of a hidden page outside the client area.
+inline constexpr int kPageStartLeft = 280;
+inline constexpr int kPageShownLeft = 285;
+inline constexpr int kPageHiddenLeft = 7000;
+// MB_OK | MB_ICONEXCLAMATION.
+inline constexpr int kWarningStyle = 48;
+inline constexpr int kTextNoFavorites = 301;
+
+// Every control that the window's rules read or change.
+enum class Ctl : int {
+  TabStrip1,
+  fraStage0,
+  fraStage1,
+  fraRun,
+  chkRun0,
+  chkRun1,
+  chkRun2,
+  chkRun3,
+  fraLAP0,
+  chkLAP0,
+  lblDay0,
+  txtDay0,
+  updDay0,
+  fraLAP1,
+  chkLAP1,
+  lblDay1,
+  txtDay1,
+  updDay1,
+  chkRoot,
+  fraRoot,
+  lblHead0,
+  txtOrg,
+  lblHead1,
+  txtStr,
+  Label3,
+  lblHead2,
+  trvBm,
+  cmdOk,
+  cmdCancel,
+  Count
+};
+inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
+
+// The members of the control groups by index, as the window names them.
+constexpr Ctl chkRun(int i) {
+  return i == 0 ? Ctl::chkRun0 : i == 1 ? Ctl::chkRun1 : i == 2 ? Ctl::chkRun2 : Ctl::chkRun3;
+}
+constexpr Ctl chkLAP(int i) { return i == 0 ? Ctl::chkLAP0 : Ctl::chkLAP1; }
+constexpr Ctl fraLAP(int i) { return i == 0 ? Ctl::fraLAP0 : Ctl::fraLAP1; }
+constexpr Ctl lblDay(int i) { return i == 0 ? Ctl::lblDay0 : Ctl::lblDay1; }
+constexpr Ctl txtDay(int i) { return i == 0 ? Ctl::txtDay0 : Ctl::txtDay1; }
+constexpr Ctl updDay(int i) { return i == 0 ? Ctl::updDay0 : Ctl::updDay1; }
+constexpr Ctl fraStage(int i) { return i == 0 ? Ctl::fraStage0 : Ctl::fraStage1; }
+
+// A check box's value: only Checked counts as ticked.
+enum CheckValue : int { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+enum class Pointer { Normal, Hourglass };
+
+// What the window does on the object's behalf.
+class SettingView {
+ public:
+  virtual ~SettingView() = default;
+  virtual void SetEnabled(Ctl control, bool enabled) = 0;
+  virtual void SetValue(Ctl checkBox, int value) = 0;
+  // Sets a text box's text without reporting it back as an edit.
+  virtual void SetText(Ctl textBox, const std::wstring& text) = 0;
+  // Sets the position of updDay(index) and nothing else: the bound box keeps its text.
+  virtual void SetSpinner(int index, int value) = 0;
+  virtual void SelectText(Ctl textBox, int start, int length) = 0;
+  // Puts the focus into a control once the current event has been handled.
+  virtual void SetFocus(Ctl control) = 0;
+  // Moves fraStage(page) to the given left edge (twips) and shows or hides it.
+  virtual void PlacePage(int page, int leftTwips, bool visible) = 0;
+  virtual void BringToFront(int page) = 0;
+  virtual void RepaintNow(int page) = 0;
+  virtual void SetPointer(Pointer pointer) = 0;
+  // A modal message box owned by the window; returns when the user has answered.
+  virtual void MessageBox(const std::wstring& text, const std::wstring& title, int style) = 0;
+  virtual void Close() = 0;
+};
+
+// A text as the user's locale writes a number: blanks, an optional sign, decimal digits with at
+// most one decimal separator (at least one digit in all), blanks.
+struct LocaleNumber {
+  bool Negative = false;
+  std::string Whole;     // digits before the separator, without leading zeros
+  std::string Fraction;  // digits after it, without trailing zeros
+};
+bool ReadLocaleNumber(const std::wstring& text, const std::wstring& decimalSeparator,
+                      LocaleNumber& number);
+// -1, 0 or 1 as the number is less than, equal to or greater than `value`.
+int CompareNumber(const LocaleNumber& number, int value);
+// The number rounded to a whole number, a half to the even neighbour, then brought into
+// low..high.
+int RoundIntoRange(const LocaleNumber& number, int low, int high);
+
+class frmSetting {
+ public:
+  // decimalSeparator: the user's locale's decimal separator (for example "." or ",").
+  frmSetting(Platform& sys, TreePage& tree, SettingView& view, std::wstring decimalSeparator);
+
+  enum class Opening { Show, AnotherInstance, SettingsFailed };
+  // Before the window is shown. AnotherInstance: end at once, nothing read or shown.
+  // SettingsFailed: the failure has been reported; end without showing the window.
+  Opening Form_Load();
+
+  // The user's actions, as the window forwards them.
+  // A click on a check box (mouse, Space, an access key): toggles it unless a day box fails
+  // validation, in which case the click is dropped.
+  void Click(Ctl checkBox);
+  // The user changed the text of txtOrg, txtStr or a day box.
+  void TextChanged(Ctl textBox, const std::wstring& text);
+  // The focus is about to move into `control`; false refuses the move (a day box failed).
+  bool FocusArrived(Ctl control);
+  // The user is about to change the tab; false keeps the current one.
+  bool TabChanging();
+  // The tab with this index (1 or 2) has been selected.
+  void TabStrip1_Click(int index);
+  void cmdOk_Click();
+  void cmdCancel_Click();
+
+  // The window's handlers and rules, callable on their own.
+  void chkLAP_Click(int index);
+  void chkRoot_Click();
+  void txtDay_Change(int index);
+  // Returns Cancel: true keeps the focus in the box and drops the action that moved it.
+  bool txtDay_Validate(int index);
+
+  // What the controls hold.
+  int Value(Ctl checkBox) const { return value_[Index(checkBox)]; }
+  bool Enabled(Ctl control) const { return enabled_[Index(control)]; }
+  const std::wstring& Text(Ctl textBox) const { return text_[Index(textBox)]; }
+  int SpinnerValue(int index) const { return spinner_[index]; }
+  bool PageVisible(int page) const { return pageVisible_[page]; }
+  int PageLeft(int page) const { return pageLeft_[page]; }
+  int SelectedTab() const { return tab_; }
+  Pointer CurrentPointer() const { return pointer_; }
+  const std::wstring& FavoritesPath() const { return favoritesPath_; }
+  bool Closed() const { return closed_; }
+  // The option byte the boxes give: ticked boxes only, so at most 127.
+  std::uint8_t FlagsFromBoxes() const;
+
+ private:
+  static int Index(Ctl c) { return static_cast<int>(c); }
+  void EnableRootBoxes();
+  void SetEnabled(Ctl control, bool enabled);
+  void SetValue(Ctl checkBox, int value);  // runs the box's rule when the value changes
+  void SetDayText(int index, const std::wstring& text);
+  void SetSpinnerValue(int index, int value);
+  // Runs the validation that is still due for the day boxes, except `except`. False when one
+  // fails; its text is then selected and the focus goes back to it.
+  bool ValidatePending(int except = -1);
+  void SetPointer(Pointer pointer);
+  void Close();
+
+  Platform& sys_;
+  TreePage& tree_;
+  SettingView& view_;
+  std::wstring decimalSeparator_;
+
+  std::array<int, kControlCount> value_{};
+  std::array<bool, kControlCount> enabled_{};
+  std::array<std::wstring, kControlCount> text_{};
+  std::array<int, 2> spinner_{180, 90};
+  // A day box that was edited or entered and has not passed validation since.
+  std::array<bool, 2> validationDue_{};
+  std::array<bool, 2> pageVisible_{true, false};
+  std::array<int, 2> pageLeft_{kPageStartLeft, kPageHiddenLeft};
+  int tab_ = 1;
+  Pointer pointer_ = Pointer::Normal;
+  std::wstring favoritesPath_;
+  bool closed_ = false;
+};
+
+}  // namespace wisket
