@@ -279,9 +279,9 @@ Status MemoryFileSystem::ReplaceFile(const std::wstring& path, const std::string
   std::size_t bs = trimmed.rfind(L'\\');
   const Node* parent = bs == std::wstring::npos ? nullptr : Find(trimmed.substr(0, bs));
   if (!parent || !parent->Folder) return Status::Fail(L"The system cannot find the path specified.", 3);
-  if (parent->Attributes & attr::ReadOnly) return Status::Fail(L"Access is denied.", 5);
   const Node* existing = Find(path);
-  if (existing && existing->Folder) return Status::Fail(L"Access is denied.", 5);
+  if (existing && (existing->Folder || (existing->Attributes & attr::ReadOnly)))
+    return Status::Fail(L"Access is denied.", 5);
   AddFile(path, bytes, existing ? existing->Attributes : attr::Archive);
   return Status::Ok();
 }
@@ -369,6 +369,9 @@ bool MemoryProfileFiles::WriteString(const std::wstring& file, const std::wstrin
   if (faults.ShouldFail("WriteString")) return false;
   auto attrs = files_.GetAttributes(file);
   if (attrs && (*attrs & (attr::ReadOnly | attr::Directory))) return false;
+  // The profile writer creates a missing file, never a missing folder.
+  const std::size_t bs = file.rfind(L'\\');
+  if (!attrs && (bs == std::wstring::npos || !files_.Exists(file.substr(0, bs)))) return false;
   std::string bytes;
   files_.ReadFile(file, bytes);
   std::vector<std::wstring> lines = Lines(ansi_.FromAnsi(bytes));

@@ -1,0 +1,80 @@
+#pragma once
+// What the contract suites run against: the platform services under test, and a way to lay out
+// files behind their back. One implementation wraps the in-memory doubles, another the real
+// adapters under Wine; every suite takes a SubjectMaker as its parameter.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/collation.h"
+#include "platform/file_system.h"
+#include "platform/profile_files.h"
+
+namespace wisket::contract {
+
+class Subject {
+ public:
+  virtual ~Subject() = default;
+
+  virtual FileSystem& Files() = 0;
+  virtual ProfileFiles& Profiles() = 0;
+  virtual Clock& Time() = 0;
+  virtual Collation& Collate() = 0;
+  virtual CodePage& Ansi() = 0;
+
+  // A folder of this test's own, empty at the start, ending in "\".
+  virtual std::wstring Root() = 0;
+  // Lay out files without the service under test. Parents must exist.
+  virtual void MakeFile(const std::wstring& path, const std::string& bytes,
+                        std::uint32_t attributes = attr::Archive) = 0;
+  virtual void MakeFolder(const std::wstring& path, std::uint32_t attributes = 0) = 0;
+  // A link at path that leads into the folder target; false when this world has none.
+  virtual bool MakeLink(const std::wstring& path, const std::wstring& target) = 0;
+  // The file's bytes, or nullopt when there is no such file.
+  virtual std::optional<std::string> Content(const std::wstring& path) = 0;
+
+  // False where a read-only file can be written all the same (root under Wine).
+  virtual bool RefusesReadOnlyWrites() = 0;
+  // Some text outside ASCII that the ANSI code page holds, or empty when it holds none.
+  virtual std::wstring AnsiNonAscii() = 0;
+};
+
+struct SubjectMaker {
+  std::string name;
+  std::function<std::unique_ptr<Subject>()> make;
+};
+
+inline void PrintTo(const SubjectMaker& maker, std::ostream* os) { *os << maker.name; }
+
+inline std::string SubjectName(const ::testing::TestParamInfo<SubjectMaker>& info) {
+  return info.param.name;
+}
+
+// A fresh subject per test.
+class ContractTest : public ::testing::TestWithParam<SubjectMaker> {
+ protected:
+  void SetUp() override { subject_ = GetParam().make(); }
+  void TearDown() override { subject_.reset(); }
+  Subject& S() { return *subject_; }
+
+  // Names of a folder's entries other than "." and "..", in delivery order.
+  std::vector<std::wstring> Names(const std::wstring& folder) {
+    std::vector<FolderEntry> entries;
+    std::vector<std::wstring> names;
+    if (!S().Files().ListFolder(folder, entries)) return names;
+    for (const auto& e : entries)
+      if (e.Name != L"." && e.Name != L"..") names.push_back(e.Name);
+    return names;
+  }
+
+ private:
+  std::unique_ptr<Subject> subject_;
+};
+
+}  // namespace wisket::contract

@@ -1,0 +1,56 @@
+// The platform contracts, run against the in-memory doubles.
+#include "tests/contract/file_system_contract.h"
+#include "tests/contract/profile_files_contract.h"
+#include "tests/contract/services_contract.h"
+#include "tests/doubles/memory_platform.h"
+
+namespace {
+
+using wisket::contract::Subject;
+using wisket::contract::SubjectMaker;
+
+class MemorySubject final : public Subject {
+ public:
+  MemorySubject() { sys_.files.AddFolder(L"C:\\contract"); }
+
+  wisket::FileSystem& Files() override { return sys_.files; }
+  wisket::ProfileFiles& Profiles() override { return sys_.profiles; }
+  wisket::Clock& Time() override { return sys_.clock; }
+  wisket::Collation& Collate() override { return sys_.collation; }
+  wisket::CodePage& Ansi() override { return sys_.ansi; }
+
+  std::wstring Root() override { return L"C:\\contract\\"; }
+  void MakeFile(const std::wstring& path, const std::string& bytes,
+                std::uint32_t attributes) override {
+    sys_.files.AddFile(path, bytes, attributes);
+  }
+  void MakeFolder(const std::wstring& path, std::uint32_t attributes) override {
+    sys_.files.AddFolder(path, attributes | wisket::attr::Directory);
+  }
+  bool MakeLink(const std::wstring& path, const std::wstring& target) override {
+    sys_.files.AddLink(path, target);
+    return true;
+  }
+  std::optional<std::string> Content(const std::wstring& path) override {
+    auto a = sys_.files.GetAttributes(path);
+    if (!a || (*a & wisket::attr::Directory)) return std::nullopt;
+    return sys_.files.Content(path);
+  }
+  bool RefusesReadOnlyWrites() override { return true; }
+  std::wstring AnsiNonAscii() override { return L"\u65e5\u672c\uFF77\uFF6C"; }
+
+ private:
+  wisket::testing::MemoryPlatform sys_;
+};
+
+const SubjectMaker kMemory{"Memory", [] { return std::make_unique<MemorySubject>(); }};
+
+}  // namespace
+
+namespace wisket::contract {
+INSTANTIATE_TEST_SUITE_P(Doubles, FileSystemContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, ProfileFilesContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, ClockContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, CollationContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, CodePageContract, ::testing::Values(kMemory), SubjectName);
+}  // namespace wisket::contract
