@@ -1,0 +1,318 @@
+#include "apps/wiskcfg/tree_page_win32.h"
+
+#include <shellapi.h>
+
+#include <cmath>
+
+namespace wisket::win32 {
+
+namespace {
+
+// Pixels of this colour are transparent in imlBm.
+constexpr COLORREF kMaskColor = RGB(192, 192, 192);
+constexpr int kImageSize = 16;
+
+// Tree view state images with check boxes: 1 unticked, 2 ticked.
+UINT CheckState(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 1); }
+bool IsTicked(UINT state) { return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2; }
+
+struct GdiPen {
+  explicit GdiPen(COLORREF color, int width = 1) : pen(CreatePen(PS_SOLID, width, color)) {}
+  ~GdiPen() { DeleteObject(pen); }
+  HPEN pen;
+};
+struct GdiBrush {
+  explicit GdiBrush(COLORREF color) : brush(CreateSolidBrush(color)) {}
+  ~GdiBrush() { DeleteObject(brush); }
+  HBRUSH brush;
+};
+
+void FillPolygon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge) {
+  GdiPen pen(edge);
+  GdiBrush brush(fill);
+  HGDIOBJ oldPen = SelectObject(dc, pen.pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush.brush);
+  Polygon(dc, points, count);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+}
+
+void DrawFolder(HDC dc) {
+  const COLORREF edge = RGB(150, 105, 15);
+  const POINT back[] = {{1, 3}, {6, 3}, {8, 5}, {14, 5}, {14, 13}, {1, 13}};
+  FillPolygon(dc, back, ARRAYSIZE(back), RGB(235, 185, 50), edge);
+  const POINT front[] = {{1, 13}, {3, 7}, {15, 7}, {14, 13}};
+  FillPolygon(dc, front, ARRAYSIZE(front), RGB(255, 222, 110), edge);
+}
+
+void DrawFavoritesFolder(HDC dc) {
+  DrawFolder(dc);
+  POINT star[10];
+  const double pi = 3.14159265358979;
+  for (int i = 0; i < 10; ++i) {
+    double radius = i % 2 == 0 ? 4.6 : 2.0;
+    double angle = -pi / 2 + i * pi / 5;
+    star[i].x = static_cast<LONG>(std::lround(9.5 + radius * std::cos(angle)));
+    star[i].y = static_cast<LONG>(std::lround(10.0 + radius * std::sin(angle)));
+  }
+  FillPolygon(dc, star, ARRAYSIZE(star), RGB(20, 80, 220), RGB(10, 40, 150));
+}
+
+void DrawWebPage(HDC dc) {
+  const POINT page[] = {{3, 1}, {10, 1}, {13, 4}, {13, 15}, {3, 15}};
+  FillPolygon(dc, page, ARRAYSIZE(page), RGB(255, 255, 255), RGB(110, 110, 110));
+  const POINT ear[] = {{10, 1}, {10, 4}, {13, 4}};
+  FillPolygon(dc, ear, ARRAYSIZE(ear), RGB(225, 225, 225), RGB(110, 110, 110));
+  // The letter e: a ring, its bar, and the opening below the bar on the right.
+  const COLORREF blue = RGB(0, 90, 225);
+  GdiPen pen(blue, 2);
+  HGDIOBJ oldPen = SelectObject(dc, pen.pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Ellipse(dc, 4, 5, 13, 14);
+  MoveToEx(dc, 5, 9, nullptr);
+  LineTo(dc, 12, 9);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  GdiBrush white(RGB(255, 255, 255));
+  RECT gap{9, 10, 13, 12};
+  FillRect(dc, &gap, white.brush);
+}
+
+// Draws one picture on a silver background into a 32-bit bitmap whose alpha is left empty, so
+// that the image list takes its transparency from the mask colour.
+HBITMAP DrawPicture(void (*draw)(HDC)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kImageSize;
+  info.bmiHeader.biHeight = -kImageSize;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (!bitmap || !dc) {
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+    return nullptr;
+  }
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  GdiBrush silver(kMaskColor);
+  RECT all{0, 0, kImageSize, kImageSize};
+  FillRect(dc, &all, silver.brush);
+  draw(dc);
+  GdiFlush();
+  auto* pixels = static_cast<DWORD*>(bits);
+  for (int i = 0; i < kImageSize * kImageSize; ++i) pixels[i] &= 0x00FFFFFF;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+}  // namespace
+
+TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id)
+    : sys_(sys), model_(sys.Files, sys.Profiles, sys.Ansi, *this), parent_(parent) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  checkMessage_ = RegisterWindowMessageW(L"Wisket.TreeCheckTaken");
+  // Check boxes are added after creation: given at creation, ticks set before the first
+  // paint are lost.
+  tree_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+          TVS_SHOWSELALWAYS,
+      bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (!tree_) return;
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)))
+    SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 3, 8);
+  AddOwnPictures();
+  TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
+  SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this), 0);
+  SetWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this), 0);
+}
+
+TreePageWin32::~TreePageWin32() {
+  RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
+  if (tree_) {
+    RemoveWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this));
+    DestroyWindow(tree_);
+  }
+  if (images_) ImageList_Destroy(images_);
+}
+
+// "Fav", "Folder" and "Ie", at the indexes the model gives them.
+void TreePageWin32::AddOwnPictures() {
+  for (auto draw : {&DrawFavoritesFolder, &DrawFolder, &DrawWebPage}) {
+    HBITMAP picture = DrawPicture(draw);
+    ImageList_AddMasked(images_, picture, kMaskColor);
+    if (picture) DeleteObject(picture);
+  }
+}
+
+// A local icon file, shown at 16 x 16: an icon file, the first icon of a program or library,
+// or a bitmap whose silver pixels are transparent.
+std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
+  if (!images_) return std::nullopt;
+  int index = -1;
+  HICON icon = static_cast<HICON>(
+      LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
+  if (!icon) {
+    HICON small = nullptr;
+    if (ExtractIconExW(iconFile.c_str(), 0, nullptr, &small, 1) > 0) icon = small;
+  }
+  if (icon) {
+    index = ImageList_AddIcon(images_, icon);
+    DestroyIcon(icon);
+  } else if (HBITMAP bitmap = static_cast<HBITMAP>(
+                 LoadImageW(nullptr, iconFile.c_str(), IMAGE_BITMAP, kImageSize, kImageSize,
+                            LR_LOADFROMFILE | LR_CREATEDIBSECTION))) {
+    index = ImageList_AddMasked(images_, bitmap, kMaskColor);
+    DeleteObject(bitmap);
+  }
+  if (index < 0) return std::nullopt;
+  return index;
+}
+
+void TreePageWin32::LoadTree(const std::wstring& favoritesPath) {
+  if (!tree_ || model_.NodeCount() > 0) return;
+  model_.LoadTree(favoritesPath);
+  SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
+  InsertNodes();
+  SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+  if (!items_.empty() && items_[FavoritesTree::kRoot])
+    TreeView_Expand(tree_, items_[FavoritesTree::kRoot], TVE_EXPAND);
+  InvalidateRect(tree_, nullptr, TRUE);
+  SetFocus(tree_);
+}
+
+// Nodes come parents first, children in their order; an item the control refuses leaves its
+// whole subtree out.
+void TreePageWin32::InsertNodes() {
+  items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
+  for (int i = 0; i < model_.NodeCount(); ++i) {
+    const TreeNode& node = model_.Node(i);
+    TVINSERTSTRUCTW insert{};
+    if (node.Parent >= 0) {
+      insert.hParent = items_[static_cast<std::size_t>(node.Parent)];
+      if (!insert.hParent) continue;
+    } else {
+      insert.hParent = TVI_ROOT;
+    }
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+    insert.item.pszText = const_cast<wchar_t*>(node.Text.c_str());
+    insert.item.iImage = node.Image;
+    insert.item.iSelectedImage = node.Image;
+    insert.item.lParam = i;
+    insert.item.state = CheckState(node.Checked);
+    insert.item.stateMask = TVIS_STATEIMAGEMASK;
+    items_[static_cast<std::size_t>(i)] = TreeView_InsertItem(tree_, &insert);
+  }
+}
+
+void TreePageWin32::SetCheck(int node, bool checked) {
+  HTREEITEM item = items_[static_cast<std::size_t>(node)];
+  if (!item) return;
+  TVITEMW change{};
+  change.mask = TVIF_STATE;
+  change.hItem = item;
+  change.state = CheckState(checked);
+  change.stateMask = TVIS_STATEIMAGEMASK;
+  TreeView_SetItem(tree_, &change);
+}
+
+void TreePageWin32::TakeUserCheck(HTREEITEM item) {
+  TVITEMW read{};
+  read.mask = TVIF_STATE | TVIF_PARAM;
+  read.hItem = item;
+  read.stateMask = TVIS_STATEIMAGEMASK;
+  if (!TreeView_GetItem(tree_, &read)) return;
+  const int node = static_cast<int>(read.lParam);
+  if (node < 0 || node >= model_.NodeCount()) return;
+  const bool checked = IsTicked(read.state);
+  // Ticks the program sets agree with the model already, so only the user's changes pass.
+  if (checked == model_.Node(node).Checked) return;
+  model_.UserCheck(node, checked);
+  std::vector<int> below(model_.Node(node).Children);
+  while (!below.empty()) {
+    int n = below.back();
+    below.pop_back();
+    SetCheck(n, model_.Node(n).Checked);
+    below.insert(below.end(), model_.Node(n).Children.begin(), model_.Node(n).Children.end());
+  }
+}
+
+void TreePageWin32::WriteMarks() {
+  if (model_.NodeCount() > 0) model_.WriteMarks(FavoritesTree::kRoot);
+}
+
+// The control toggles a check box after it has sent the click or key notification, so the
+// new tick is read back once the control is done, by a message posted to the tree.
+bool TreePageWin32::OnNotify(const NMHDR& header, LRESULT& result) {
+  result = 0;
+  switch (header.code) {
+    case NM_CLICK: {
+      DWORD at = GetMessagePos();
+      TVHITTESTINFO hit{};
+      hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+      ScreenToClient(tree_, &hit.pt);
+      HTREEITEM item = TreeView_HitTest(tree_, &hit);
+      if (item && (hit.flags & TVHT_ONITEMSTATEICON))
+        PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(item));
+      return true;
+    }
+    case TVN_KEYDOWN: {
+      const auto& key = reinterpret_cast<const NMTVKEYDOWN&>(header);
+      if (key.wVKey == VK_SPACE) {
+        if (HTREEITEM item = TreeView_GetSelection(tree_))
+          PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(item));
+      }
+      return true;
+    }
+#ifdef TVN_ITEMCHANGEDW
+    case TVN_ITEMCHANGEDW: {
+      const auto& change = reinterpret_cast<const NMTVITEMCHANGE&>(header);
+      if ((change.uStateNew ^ change.uStateOld) & TVIS_STATEIMAGEMASK)
+        PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(change.hItem));
+      return true;
+    }
+#endif
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK TreePageWin32::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+  auto* self = reinterpret_cast<TreePageWin32*>(id);
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    LRESULT result = 0;
+    if (header && header->hwndFrom == self->tree_ && self->OnNotify(*header, result)) return result;
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, ParentProc, id);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR) {
+  auto* self = reinterpret_cast<TreePageWin32*>(id);
+  if (message == self->checkMessage_) {
+    self->TakeUserCheck(reinterpret_cast<HTREEITEM>(lParam));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, TreeProc, id);
+    self->tree_ = nullptr;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace wisket::win32
