@@ -53,11 +53,28 @@ bool ParseNumber(const std::wstring& text, std::int64_t low, std::int64_t high,
   return value >= low && value <= high;
 }
 
-// The line as the message quotes it: long lines cut, so the report stays readable.
+// The line as the message quotes it: control characters made visible and long lines cut, so
+// the report stays one readable line.
 std::wstring Quoted(const std::wstring& text) {
   constexpr std::size_t kShown = 40;
-  if (text.size() <= kShown) return L"\"" + text + L"\"";
-  return L"\"" + text.substr(0, kShown) + L"...\"";
+  std::wstring out = L"\"";
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const wchar_t c = text[i];
+    if (c == L'\n') {
+      out += L"\\n";
+    } else if (c == L'\t') {
+      out += L"\\t";
+    } else if (c < 0x20) {
+      const wchar_t digits[] = L"0123456789ABCDEF";
+      out += L"\\x";
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > kShown) out += L"...";
+  return out + L"\"";
 }
 
 Status LineFailure(const std::wstring& path, std::size_t line, const std::wstring& what) {
@@ -66,9 +83,11 @@ Status LineFailure(const std::wstring& path, std::size_t line, const std::wstrin
 
 Status NumberFailure(const std::wstring& path, std::size_t line, const std::wstring& text,
                      std::int64_t low, std::int64_t high) {
-  return LineFailure(path, line,
-                     Quoted(text) + L" is not a number from " + std::to_wstring(low) + L" to " +
-                         std::to_wstring(high));
+  std::wstring what = Quoted(text) + L" is not a number from " + std::to_wstring(low) + L" to " +
+                      std::to_wstring(high);
+  // The usual cause of a line holding an LF: the file was saved with LF line ends only.
+  if (text.find(L'\n') != std::wstring::npos) what += L" (an LF alone does not end a line)";
+  return LineFailure(path, line, what);
 }
 
 // The text of a settings box as line 2 or 3 stores it: one trailing bar removed.
