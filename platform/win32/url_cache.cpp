@@ -48,6 +48,8 @@ bool Win32UrlCache::FindFirst(UrlCacheEntry& entry) {
 }
 
 bool Win32UrlCache::FindNext(UrlCacheEntry& entry) {
+  // Wine's FindNextUrlCacheEntryW reads through a null handle instead of failing.
+  if (find_ == nullptr) return false;
   auto call = [this](void* block, std::uint32_t& size) {
     DWORD n = size;
     BOOL ok = FindNextUrlCacheEntryW(find_, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
