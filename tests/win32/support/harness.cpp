@@ -1,0 +1,502 @@
+#include "tests/win32/support/harness.h"
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace wisket::wintest {
+namespace {
+
+// Wine's own export: the Unix path of a Windows path, allocated on the process heap.
+// https://wiki.winehq.org/Developer_FAQ (wine_get_unix_file_name)
+std::wstring ToUnixPath(const std::wstring& windowsPath) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  static Fn fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "wine_get_unix_file_name")));
+  if (!fn) return L"";
+  char* unixPath = fn(windowsPath.c_str());
+  if (!unixPath) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, &out[0], n);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return out;
+}
+
+std::wstring TempFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(ARRAYSIZE(buffer), buffer);
+  std::wstring path(buffer, n);
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// A name no other object of this process has used; the prefix is private, so the process id
+// and a counter are enough.
+std::wstring UniqueName(const wchar_t* stem) {
+  static std::atomic<unsigned> counter{0};
+  return std::wstring(stem) + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++counter);
+}
+
+// The current environment plus the given variables, as a CREATE_UNICODE_ENVIRONMENT block.
+std::vector<wchar_t> EnvironmentWith(const std::vector<std::pair<std::wstring, std::wstring>>& add) {
+  std::vector<wchar_t> block;
+  wchar_t* env = GetEnvironmentStringsW();
+  for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
+    std::wstring entry(p);
+    bool replaced = std::any_of(add.begin(), add.end(), [&](const auto& kv) {
+      return entry.size() > kv.first.size() && entry[kv.first.size()] == L'=' &&
+             _wcsnicmp(entry.c_str(), kv.first.c_str(), kv.first.size()) == 0;
+    });
+    if (!replaced) block.insert(block.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
+  }
+  FreeEnvironmentStringsW(env);
+  for (const auto& kv : add) {
+    std::wstring entry = kv.first + L"=" + kv.second;
+    block.insert(block.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
+  }
+  block.push_back(L'\0');
+  return block;
+}
+
+// Starts /bin/sh with a script whose variable parts travel in the environment, so that nothing
+// needs quoting twice. Wine starts a Unix program through CreateProcess but hands back no
+// process handle for it, so the script reports its end by renaming a file into place.
+bool StartShell(const std::wstring& script,
+                const std::vector<std::pair<std::wstring, std::wstring>>& env,
+                const std::wstring& workingFolder) {
+  // Inside the double quotes a \" is a literal quote under the Windows command-line rules that
+  // Wine applies when it builds the Unix argv.
+  std::wstring quoted;
+  for (wchar_t c : script) {
+    if (c == L'"') quoted += L"\\\"";
+    else quoted += c;
+  }
+  std::wstring commandLine = L"/bin/sh -c \"" + quoted + L"\"";
+  std::vector<wchar_t> block = EnvironmentWith(env);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  BOOL ok = CreateProcessW(L"Z:\\bin\\sh", &commandLine[0], nullptr, nullptr, FALSE,
+                           CREATE_UNICODE_ENVIRONMENT, block.data(),
+                           workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi);
+  if (!ok) return false;
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  return true;
+}
+
+std::optional<int> ReadExitFile(const std::wstring& path) {
+  auto bytes = ReadBytes(path);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return std::atoi(bytes->c_str());
+}
+
+std::vector<DWORD> ProcessIds(const std::wstring& exeName) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (_wcsicmp(entry.szExeFile, exeName.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return ids;
+}
+
+std::wstring BaseName(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// ---- Environment and paths ---------------------------------------------------------------
+
+std::wstring Env(const wchar_t* name) {
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return L"";
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(name, &value[0], n);
+  value.resize(n);
+  return value;
+}
+
+std::wstring FromUnixPath(const std::wstring& unixPath) {
+  std::wstring path = L"Z:" + unixPath;
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+std::wstring DistFile(const std::wstring& name) {
+  return FromUnixPath(Env(L"WISKET_DIST")) + L"\\" + name;
+}
+
+std::wstring FavoritesFolder() {
+  wchar_t buffer[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_FAVORITES, TRUE)) return L"";
+  return buffer;
+}
+
+// ---- Files -------------------------------------------------------------------------------
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = bytes.empty() ||
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+std::optional<std::string> ReadBytes(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                            FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MakeFolders(const std::wstring& path) {
+  int result = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  if (result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS) return true;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = path + L"\\" + name;
+      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      // A link to a folder is removed as a link, never followed.
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        RemoveTree(child);
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(child.c_str());
+      } else {
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(path.c_str());
+}
+
+ProgramFolder::ProgramFolder(Settings settings) {
+  Create(nullptr, settings == Settings::BuiltDefault);
+}
+
+ProgramFolder::ProgramFolder(const std::string& settingsBytes) { Create(&settingsBytes, false); }
+
+void ProgramFolder::Create(const std::string* settingsBytes, bool builtDefault) {
+  path_ = TempFolder() + L"\\" + UniqueName(L"wisket-program");
+  ok_ = MakeFolders(path_);
+  for (const wchar_t* exe : {L"Wiskrun.exe", L"Wiskcfg.exe"}) {
+    ok_ = ok_ && CopyFileW(DistFile(exe).c_str(), File(exe).c_str(), FALSE);
+  }
+  if (settingsBytes) {
+    ok_ = ok_ && WriteSettings(*settingsBytes);
+  } else if (builtDefault) {
+    ok_ = ok_ && CopyFileW(DistFile(L"Wiskrun.set").c_str(), File(L"Wiskrun.set").c_str(), FALSE);
+  }
+}
+
+ProgramFolder::~ProgramFolder() { RemoveTree(path_); }
+
+// ---- Processes ---------------------------------------------------------------------------
+
+Process::~Process() {
+  Kill();
+  if (process_) CloseHandle(process_);
+}
+
+Process::Process(Process&& other) noexcept { *this = std::move(other); }
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    if (process_) CloseHandle(process_);
+    process_ = std::exchange(other.process_, nullptr);
+    pid_ = std::exchange(other.pid_, 0);
+    started_ = std::exchange(other.started_, false);
+    exitFile_ = std::move(other.exitFile_);
+    exeName_ = std::move(other.exeName_);
+    pidsBefore_ = std::move(other.pidsBefore_);
+  }
+  return *this;
+}
+
+Process Process::Start(const std::wstring& exePath, Language language,
+                       const std::wstring& workingFolder) {
+  Process p;
+  std::wstring folder = workingFolder.empty() ? TempFolder() : workingFolder;
+  p.exeName_ = BaseName(exePath);
+  if (language == Language::Japanese) {
+    p.pidsBefore_ = ProcessIds(p.exeName_);
+    p.exitFile_ = TempFolder() + L"\\" + UniqueName(L"wisket-exit");
+    std::wstring unixExit = ToUnixPath(p.exitFile_);
+    // LC_ALL decides Wine's UI language and code page for the new process only.
+    p.started_ = StartShell(
+        L"LC_ALL=ja_JP.UTF-8 \"${WISKET_WINE:-wine}\" \"$WISKET_START_EXE\"; "
+        L"echo $? >\"$WISKET_START_EXIT.tmp\"; mv \"$WISKET_START_EXIT.tmp\" \"$WISKET_START_EXIT\"",
+        {{L"WISKET_START_EXE", exePath}, {L"WISKET_START_EXIT", unixExit}}, folder);
+    if (p.started_) p.FindJapanesePid();
+    return p;
+  }
+  std::wstring commandLine = L"\"" + exePath + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                     folder.c_str(), &si, &pi)) {
+    CloseHandle(pi.hThread);
+    p.process_ = pi.hProcess;
+    p.pid_ = pi.dwProcessId;
+    p.started_ = true;
+  }
+  return p;
+}
+
+// The Windows process behind the shell: the one of that name that was not there before. A
+// program that ends very fast may be missed; its exit status still arrives through the file.
+void Process::FindJapanesePid() {
+  WaitFor(
+      [&] {
+        for (DWORD id : ProcessIds(exeName_)) {
+          if (std::find(pidsBefore_.begin(), pidsBefore_.end(), id) != pidsBefore_.end()) continue;
+          HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
+                                 FALSE, id);
+          if (!h) continue;
+          process_ = h;
+          pid_ = id;
+          return true;
+        }
+        return FileExists(exitFile_);
+      },
+      5000, 5);
+}
+
+std::optional<DWORD> Process::WaitForExit(DWORD timeoutMs) {
+  if (!started_) return std::nullopt;
+  if (!exitFile_.empty()) {
+    if (!WaitFor([&] { return FileExists(exitFile_); }, timeoutMs)) return std::nullopt;
+    auto code = ReadExitFile(exitFile_);
+    DeleteFileW(exitFile_.c_str());
+    exitFile_.clear();
+    started_ = false;
+    if (!code) return std::nullopt;
+    return static_cast<DWORD>(*code);
+  }
+  if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  started_ = false;
+  return code;
+}
+
+bool Process::Running() {
+  if (!started_) return false;
+  if (process_) return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+  return !FileExists(exitFile_);
+}
+
+void Process::Kill() {
+  if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
+  if (!exitFile_.empty()) {
+    WaitFor([&] { return FileExists(exitFile_); }, 5000);
+    DeleteFileW(exitFile_.c_str());
+    exitFile_.clear();
+  }
+  started_ = false;
+}
+
+std::optional<int> RunUnix(const std::wstring& command, DWORD timeoutMs) {
+  std::wstring exitFile = TempFolder() + L"\\" + UniqueName(L"wisket-unix");
+  std::wstring unixExit = ToUnixPath(exitFile);
+  if (unixExit.empty()) return std::nullopt;
+  if (!StartShell(L"sh -c \"$WISKET_UNIX_COMMAND\"; echo $? >\"$WISKET_UNIX_EXIT.tmp\"; "
+                  L"mv \"$WISKET_UNIX_EXIT.tmp\" \"$WISKET_UNIX_EXIT\"",
+                  {{L"WISKET_UNIX_COMMAND", command}, {L"WISKET_UNIX_EXIT", unixExit}},
+                  TempFolder())) {
+    return std::nullopt;
+  }
+  if (!WaitFor([&] { return FileExists(exitFile); }, timeoutMs, 10)) return std::nullopt;
+  auto code = ReadExitFile(exitFile);
+  DeleteFileW(exitFile.c_str());
+  return code;
+}
+
+// ---- Windows -----------------------------------------------------------------------------
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount() - start >= timeoutMs) return condition();
+    Sleep(pollMs);
+  }
+}
+
+namespace {
+struct WindowSearch {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (search->pid == 0 || owner == search->pid) search->found.push_back(window);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD pid) {
+  WindowSearch search{pid, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, bool visibleOnly) {
+  for (HWND window : TopLevelWindows(pid)) {
+    if (visibleOnly && !IsWindowVisible(window)) continue;
+    if (className && ClassName(window) != className) continue;
+    if (caption && Text(window) != caption) continue;
+    return window;
+  }
+  return nullptr;
+}
+
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
+                     DWORD timeoutMs, bool visibleOnly) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindTopLevel(pid, className, caption, visibleOnly)) != nullptr; },
+          timeoutMs);
+  return found;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t buffer[256] = {};
+  int n = GetClassNameW(window, buffer, ARRAYSIZE(buffer));
+  return std::wstring(buffer, n > 0 ? n : 0);
+}
+
+std::wstring Text(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
+    return L"";
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                      SMTO_ABORTIFHUNG, 2000, &got);
+  text.resize(std::min<size_t>(got, length));
+  return text;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+std::vector<std::wstring> ChildTexts(HWND parent) {
+  std::vector<std::wstring> texts;
+  for (HWND child : Children(parent)) texts.push_back(Text(child));
+  return texts;
+}
+
+HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text) {
+  for (HWND child : Children(parent)) {
+    if (className && _wcsicmp(ClassName(child).c_str(), className) != 0) continue;
+    if (text && Text(child) != text) continue;
+    return child;
+  }
+  return nullptr;
+}
+
+SIZE ClientSize(HWND window) {
+  RECT rc = {};
+  GetClientRect(window, &rc);
+  return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+RECT ScreenRect(HWND window) {
+  RECT rc = {};
+  GetWindowRect(window, &rc);
+  return rc;
+}
+
+std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, DWORD timeoutMs) {
+  HWND box = WaitForTopLevel(pid, L"#32770", nullptr, timeoutMs, true);
+  if (!box) return std::nullopt;
+  MessageBoxView view;
+  view.window = box;
+  view.caption = Text(box);
+  for (HWND child : Children(box)) {
+    std::wstring cls = ClassName(child);
+    if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+      view.buttons.push_back(Text(child));
+    } else if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+      // The icon is a static without text; the message is the static with text.
+      std::wstring text = Text(child);
+      if (!text.empty()) view.text += text;
+    }
+  }
+  return view;
+}
+
+bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs) {
+  HWND button = FindChild(box.window, L"Button", nullptr);
+  if (button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+  } else {
+    PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  }
+  return WaitFor([&] { return !IsWindow(box.window) || !IsWindowVisible(box.window); }, timeoutMs);
+}
+
+// ---- Screenshots -------------------------------------------------------------------------
+
+std::wstring Screenshot(const std::wstring& name) {
+  std::wstring folder = Env(L"WISKET_SCREENSHOTS");
+  if (folder.empty()) return L"";
+  std::wstring target = folder + L"/" + name + L".png";
+  // Written beside the target and renamed, so that nobody sees half a picture.
+  std::wstring command = L"xwd -root -silent -display \"$DISPLAY\" | convert xwd:- png:'" +
+                         target + L".tmp' && mv '" + target + L".tmp' '" + target + L"'";
+  auto code = RunUnix(command, 30000);
+  return code && *code == 0 ? target : L"";
+}
+
+}  // namespace wisket::wintest

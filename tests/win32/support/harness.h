@@ -1,0 +1,159 @@
+#pragma once
+// What every test that runs under Wine needs to drive the real programs from outside: a program
+// folder to run them in, starting and waiting for processes, finding their windows and reading
+// their texts, screenshots, and exact file contents.
+//
+// The tests run through scripts/wine-run.sh, which gives each test executable a private Wine
+// prefix and X display and sets WISKET_DIST (the built programs), WISKET_PREFIX,
+// WISKET_SCREENSHOTS and WISKET_WINE. Everything here is safe to use from several test
+// executables at once, because each has a prefix of its own.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wisket::wintest {
+
+// ---- Environment and paths ---------------------------------------------------------------
+
+// An environment variable, or empty when unset.
+std::wstring Env(const wchar_t* name);
+// A Unix path ("/a/b") as the Windows path that reaches it through drive Z: ("Z:\a\b").
+std::wstring FromUnixPath(const std::wstring& unixPath);
+// A file of the built programs' folder (WISKET_DIST), as a Windows path.
+std::wstring DistFile(const std::wstring& name);
+// The user's favourites folder as the shell gives it (CSIDL_FAVORITES), without a trailing "\".
+std::wstring FavoritesFolder();
+
+// ---- Files -------------------------------------------------------------------------------
+
+// Writes exactly these bytes, replacing the file; creates no folders. False on failure.
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+// Creates the folder and any missing parents.
+bool MakeFolders(const std::wstring& path);
+// Removes a folder and everything below it (best effort).
+void RemoveTree(const std::wstring& path);
+
+// A fresh, empty folder of the programs: Wiskrun.exe and Wiskcfg.exe copied from WISKET_DIST,
+// and a settings file Wiskrun.set with the given bytes (or the built default, or none). The
+// folder is removed when the object goes (best effort: a program still running keeps it).
+class ProgramFolder {
+ public:
+  enum class Settings { BuiltDefault, None };
+  explicit ProgramFolder(Settings settings = Settings::BuiltDefault);
+  explicit ProgramFolder(const std::string& settingsBytes);
+  ~ProgramFolder();
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  const std::wstring& Path() const { return path_; }  // no trailing "\"
+  std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+  std::wstring Cleaner() const { return File(L"Wiskrun.exe"); }
+  std::wstring SettingsProgram() const { return File(L"Wiskcfg.exe"); }
+  bool WriteSettings(const std::string& bytes) const { return WriteBytes(File(L"Wiskrun.set"), bytes); }
+  // False when a copy failed; the test should stop then.
+  bool ok() const { return ok_; }
+
+ private:
+  void Create(const std::string* settingsBytes, bool builtDefault);
+  std::wstring path_;
+  bool ok_ = false;
+};
+
+// ---- Processes ---------------------------------------------------------------------------
+
+// The UI language a started program sees. Wine takes it from the Unix locale of the process,
+// so Japanese starts the program through a Unix shell with LC_ALL=ja_JP.UTF-8 (UI language
+// 0x411, ANSI code page 932); it shares the test's prefix, server and display all the same.
+enum class Language { Inherited, Japanese };
+
+// A started program. Ending the object ends the program if it still runs, so that a failed
+// test leaves nothing behind for the next one (a lingering cleaner holds its single-instance
+// claim).
+class Process {
+ public:
+  Process() = default;
+  ~Process();
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+
+  // Starts the program by its full path as the application name, without arguments, in the
+  // given working folder (default: the temp folder, so that a program that looks for its
+  // files in the working folder instead of its own folder fails).
+  static Process Start(const std::wstring& exePath, Language language = Language::Inherited,
+                       const std::wstring& workingFolder = L"");
+
+  bool started() const { return started_; }
+  DWORD pid() const { return pid_; }  // 0 until known (a Japanese start learns it late)
+  // Waits for the end; the exit code, or nullopt on timeout.
+  std::optional<DWORD> WaitForExit(DWORD timeoutMs);
+  bool Running();
+  void Kill();
+
+ private:
+  void FindJapanesePid();
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+  bool started_ = false;
+  std::wstring exitFile_;  // Japanese start: the shell writes the exit status here
+  std::wstring exeName_;
+  std::vector<DWORD> pidsBefore_;
+};
+
+// Runs a Unix shell command (/bin/sh -c) and waits for it; its exit status, or nullopt when it
+// could not start or did not end in time. The command sees the test's environment.
+std::optional<int> RunUnix(const std::wstring& command, DWORD timeoutMs = 30000);
+
+// ---- Windows -----------------------------------------------------------------------------
+
+// Polls the condition every pollMs until it holds or the time is up; its last value.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 20);
+
+// A visible or hidden top-level window of the process (any process when pid is 0) with the
+// class and caption given (nullptr: any), or nullptr.
+HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
+                  bool visibleOnly = false);
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
+                     DWORD timeoutMs, bool visibleOnly = true);
+// Every top-level window of the process (any when pid is 0), visible or not.
+std::vector<HWND> TopLevelWindows(DWORD pid);
+
+std::wstring ClassName(HWND window);
+// The window's text through WM_GETTEXT (works across processes for captions of controls).
+std::wstring Text(HWND window);
+// The direct children in Z order.
+std::vector<HWND> Children(HWND parent);
+// The texts of the direct children, in Z order.
+std::vector<std::wstring> ChildTexts(HWND parent);
+// The first direct child with that class and text (nullptr: any), or nullptr.
+HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text);
+// Client-area size in pixels; the window's rectangle on the screen.
+SIZE ClientSize(HWND window);
+RECT ScreenRect(HWND window);
+
+// A message box as the user sees it: caption, text, button captions.
+struct MessageBoxView {
+  HWND window = nullptr;
+  std::wstring caption;
+  std::wstring text;
+  std::vector<std::wstring> buttons;
+};
+// Waits for a message box (dialog class "#32770") of the process (any when pid is 0).
+std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, DWORD timeoutMs);
+// Presses the box's first button (OK) and waits until the box is gone.
+bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs = 5000);
+
+// ---- Screenshots -------------------------------------------------------------------------
+
+// A PNG of the whole screen (xwd | convert through a Unix shell) written to
+// WISKET_SCREENSHOTS/<name>.png; its Unix path, or empty on failure. There is no window
+// manager, so windows show without title bars.
+std::wstring Screenshot(const std::wstring& name);
+
+}  // namespace wisket::wintest
