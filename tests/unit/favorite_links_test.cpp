@@ -185,5 +185,24 @@ TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
   EXPECT_EQ(on.state.lstCache.Count(), 6) << "a refused icon changes nothing else";
 }
 
+TEST(CollectFavoritesTest, TheRunLocalizesWebIconsOfExcludedFavouritesToo) {
+  Favorites f;
+  f.config.Flags = LocalizeIcons;
+  f.sys.files.AddFile(L"C:\\Cache\\favicon.ico", "icon bytes");
+  f.sys.cache.Add(L"http://www.example.com/favicon.ico", 1, 0, 0, L"C:\\Cache\\favicon.ico");
+  const std::wstring icon = L"IconFile=http://www.example.com/favicon.ico\r\n";
+  f.Link(L"On.url", L"http://www.example.com/", icon);
+  f.Link(L"Off.url", L"http://www.example.com/", icon + L"[Wisket]\r\nEx=Off\r\n");
+  CollectFavorites(f.run);
+
+  const std::wstring copy = L"C:\\Fav\\Icon\\www.example.com_favicon.ico";
+  EXPECT_EQ(f.sys.files.Content(copy), "icon bytes");
+  for (const wchar_t* name : {L"C:\\Fav\\On.url", L"C:\\Fav\\Off.url"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
+    EXPECT_EQ(f.sys.profiles.GetString(name, L"InternetShortcut", L"IconFile", 255), copy);
+  }
+  EXPECT_EQ(f.state.lstCache.Count(), 1);
+}
+
 }  // namespace
 }  // namespace wisket
