@@ -1,7 +1,8 @@
 #pragma once
 // A list of texts kept in the platform's locale-aware, case-insensitive word-sort order, each
-// with a signed 32-bit tag. Positions count from 0. Held as an order-statistic tree keyed by
-// the texts' sort keys, so Insert, RemoveAt and access by position cost O(log n) at any size.
+// with a signed 32-bit tag. Positions count from 0. Held as a counted B+tree keyed by the texts'
+// sort keys, so Insert, RemoveAt and access by position cost O(log n) at any size; reading the
+// positions in order, or the neighbour of the entry just inserted, costs O(1) more.
 //
 // A text that compares equal to entries already in the list goes after all of them: it lands
 // directly behind the newest of its equals, which is then the entry the survey compares it with.
@@ -26,7 +27,8 @@ class WorkingList {
   std::int32_t LastInserted() const { return lastInserted_; }
   void RemoveAt(std::int32_t position);
   std::int32_t Count() const;
-  const std::wstring& TextAt(std::int32_t position) const;
+  // A copy: entries are stored compressed, so there is no string inside the list to refer to.
+  std::wstring TextAt(std::int32_t position) const;
   std::int32_t TagAt(std::int32_t position) const;
   void SetTag(std::int32_t position, std::int32_t tag);
 
@@ -34,7 +36,6 @@ class WorkingList {
   struct Tree;
   Collation& collation_;
   std::unique_ptr<Tree> tree_;
-  std::uint64_t nextSequence_ = 0;
   std::int32_t lastInserted_ = -1;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "tests/doubles/memory_platform.h"
 
 namespace wisket {
@@ -52,6 +56,67 @@ TEST_F(WorkingListTest, HoldsMoreThan32767Entries) {
   EXPECT_EQ(list.TextAt(at), L"http://h39999x");
   EXPECT_EQ(list.TextAt(at - 1), L"http://h39999");
   EXPECT_EQ(list.TextAt(40000), L"http://h9999");
+}
+
+// The list against a plain sorted vector with the same placement rule, through enough random
+// inserts, removals and tag changes to split and empty leaves and inner nodes many times.
+TEST_F(WorkingListTest, AgreesWithAFlatSortedModel) {
+  struct Item {
+    std::string key;
+    std::wstring text;
+    std::int32_t tag;
+  };
+  std::vector<Item> model;
+  std::mt19937 rng(7);
+  const std::int32_t tags[] = {0, 1, 2, -1, 63, 64, -65, 100000, INT32_MIN, INT32_MAX};
+  auto randomText = [&] {
+    std::wstring t = L"http://h" + std::to_wstring(rng() % 50) + L".example/";
+    for (unsigned n = rng() % 6; n > 0; --n) t += L"aB-c'\u00e9\u65e5/"[rng() % 10];
+    return t;
+  };
+  auto check = [&](int step) {
+    ASSERT_EQ(list.Count(), static_cast<std::int32_t>(model.size())) << step;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(list.TextAt(static_cast<std::int32_t>(i)), model[i].text) << step << " at " << i;
+      ASSERT_EQ(list.TagAt(static_cast<std::int32_t>(i)), model[i].tag) << step << " at " << i;
+    }
+  };
+  for (int step = 0; step < 60000; ++step) {
+    const unsigned op = rng() % 10;
+    const bool draining = step >= 40000;  // the last third mostly removes, down to empty
+    if (!draining && op < 6) {
+      const std::wstring text = randomText();
+      const std::string key = collation.SortKey(text);
+      auto at = std::upper_bound(model.begin(), model.end(), key,
+                                 [](const std::string& k, const Item& it) { return k < it.key; });
+      const auto expected = static_cast<std::int32_t>(at - model.begin());
+      model.insert(at, {key, text, 0});
+      ASSERT_EQ(list.Insert(text), expected) << step;
+      if (expected > 0) {
+        ASSERT_EQ(list.TextAt(expected - 1), model[expected - 1].text);
+      }
+      ASSERT_EQ(list.TextAt(expected), text);
+    } else if (op < 9 && !model.empty()) {
+      const auto pos = static_cast<std::int32_t>(rng() % model.size());
+      ASSERT_EQ(list.TextAt(pos), model[pos].text) << step;
+      list.RemoveAt(pos);
+      model.erase(model.begin() + pos);
+    } else if (!model.empty()) {
+      const auto pos = static_cast<std::int32_t>(rng() % model.size());
+      const std::int32_t tag = tags[rng() % 10];
+      list.SetTag(pos, tag);
+      model[pos].tag = tag;
+      ASSERT_EQ(list.TagAt(pos), tag);
+    }
+    if (step % 5000 == 0) check(step);
+  }
+  check(60000);
+  while (!model.empty()) {
+    list.RemoveAt(0);
+    model.erase(model.begin());
+  }
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Insert(L"again"), 0);
 }
 
 }  // namespace
