@@ -114,10 +114,9 @@ HBITMAP DrawPicture(void (*draw)(HDC)) {
 }  // namespace
 
 TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id)
-    : sys_(sys), model_(sys.Files, sys.Profiles, sys.Ansi, *this), parent_(parent) {
+    : sys_(sys), model_(sys.Files, sys.Profiles, sys.Ansi, *this) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  checkMessage_ = RegisterWindowMessageW(L"Wisket.TreeCheckTaken");
   // Check boxes are added after creation: given at creation, ticks set before the first
   // paint are lost.
   tree_ = CreateWindowExW(
@@ -133,12 +132,10 @@ TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int
   images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 3, 8);
   AddOwnPictures();
   TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
-  SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this), 0);
   SetWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this), 0);
 }
 
 TreePageWin32::~TreePageWin32() {
-  RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
   if (tree_) {
     RemoveWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this));
     DestroyWindow(tree_);
@@ -252,67 +249,45 @@ void TreePageWin32::WriteMarks() {
   if (model_.NodeCount() > 0) model_.WriteMarks(FavoritesTree::kRoot);
 }
 
-// The control toggles a check box after it has sent the click or key notification, so the
-// new tick is read back once the control is done, by a message posted to the tree.
-bool TreePageWin32::OnNotify(const NMHDR& header, LRESULT& result) {
-  result = 0;
-  switch (header.code) {
-    case NM_CLICK: {
-      DWORD at = GetMessagePos();
+// The control toggles a check box while it handles a click on the state image or the Space
+// key, and sends nothing for its own toggles that a program could tell from a program's
+// changes on every version. So the tick is read back right after the control has handled such
+// a message.
+void TreePageWin32::AfterTreeMessage(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: {
       TVHITTESTINFO hit{};
-      hit.pt = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-      ScreenToClient(tree_, &hit.pt);
+      hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       HTREEITEM item = TreeView_HitTest(tree_, &hit);
-      if (item && (hit.flags & TVHT_ONITEMSTATEICON))
-        PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(item));
-      return true;
+      if (item && (hit.flags & TVHT_ONITEMSTATEICON)) TakeUserCheck(item);
+      break;
     }
-    case TVN_KEYDOWN: {
-      const auto& key = reinterpret_cast<const NMTVKEYDOWN&>(header);
-      if (key.wVKey == VK_SPACE) {
-        if (HTREEITEM item = TreeView_GetSelection(tree_))
-          PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(item));
-      }
-      return true;
-    }
-#ifdef TVN_ITEMCHANGEDW
-    case TVN_ITEMCHANGEDW: {
-      const auto& change = reinterpret_cast<const NMTVITEMCHANGE&>(header);
-      if ((change.uStateNew ^ change.uStateOld) & TVIS_STATEIMAGEMASK)
-        PostMessageW(tree_, checkMessage_, 0, reinterpret_cast<LPARAM>(change.hItem));
-      return true;
-    }
-#endif
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (HTREEITEM item = TreeView_GetSelection(tree_)) TakeUserCheck(item);
+      break;
     default:
-      return false;
+      break;
   }
-}
-
-LRESULT CALLBACK TreePageWin32::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR id, DWORD_PTR) {
-  auto* self = reinterpret_cast<TreePageWin32*>(id);
-  if (message == WM_NOTIFY) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    LRESULT result = 0;
-    if (header && header->hwndFrom == self->tree_ && self->OnNotify(*header, result)) return result;
-  } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, ParentProc, id);
-  }
-  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR) {
   auto* self = reinterpret_cast<TreePageWin32*>(id);
-  if (message == self->checkMessage_) {
-    self->TakeUserCheck(reinterpret_cast<HTREEITEM>(lParam));
-    return 0;
-  }
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, TreeProc, id);
     self->tree_ = nullptr;
+    return DefSubclassProc(window, message, wParam, lParam);
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  const bool space = (message == WM_KEYDOWN || message == WM_KEYUP) ? wParam == VK_SPACE
+                     : message == WM_CHAR                           ? wParam == L' '
+                                                                    : true;
+  if (space && self->tree_) self->AfterTreeMessage(message, lParam);
+  return result;
 }
 
 }  // namespace wisket::win32

@@ -2,9 +2,12 @@
 // trvBm and imlBm: the favourites tree of the settings window's second page as a real tree view
 // with check boxes. The FavoritesTree model decides; this class shows its nodes, reports the
 // user's checks to it, and mirrors the ticks the model passes down.
-#include <windows.h>
-// After <windows.h>.
+
+// First, so that its clean-up of <windows.h>'s macros precedes the FileSystem interface.
+#include "platform/win32/file_system.h"
+// clang-format off
 #include <commctrl.h>
+// clang-format on
 
 #include <optional>
 #include <string>
@@ -19,9 +22,9 @@ namespace wisket::win32 {
 class TreePageWin32 final : public TreePage, private IconLoader {
  public:
   // Creates trvBm as a child of `parent` at `bounds` (pixels, in the parent's client area)
-  // with the control id `id`, and imlBm with the three pictures of its own. The tree's
-  // notifications are taken from the parent by a window subclass, so the parent needs no
-  // code for them. Destroy this object before the parent window is gone, or after; both work.
+  // with the control id `id`, and imlBm with the three pictures of its own. The user's checks
+  // are taken from the tree's own messages (by a window subclass), so the parent needs no code
+  // for them. Destroy this object before the parent window is gone, or after; both work.
   TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id = kDefaultId);
   ~TreePageWin32() override;
   TreePageWin32(const TreePageWin32&) = delete;
@@ -44,18 +47,15 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   void SetCheck(int node, bool checked);
   // Takes the control's tick of `item` into the model when the user changed it.
   void TakeUserCheck(HTREEITEM item);
-  bool OnNotify(const NMHDR& header, LRESULT& result);
+  void AfterTreeMessage(UINT message, LPARAM lParam);
 
-  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   Platform& sys_;
   FavoritesTree model_;
-  HWND parent_ = nullptr;
   HWND tree_ = nullptr;
   HIMAGELIST images_ = nullptr;
   std::vector<HTREEITEM> items_;  // by node index
-  UINT checkMessage_ = 0;         // posted to the tree once the control has toggled a tick
 };
 
 }  // namespace wisket::win32
