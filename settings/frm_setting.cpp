@@ -177,7 +177,7 @@ void frmSetting::TabStrip1_Click(int index) {
   SetPointer(Pointer::Hourglass);
   favoritesPath_ = sys_.Sh.SpecialFolder(kCsidlFavorites) + L"\\";
   if (favoritesPath_ == L"\\") {
-    view_.MessageBox(sys_.Sh.LoadText(kTextNoFavorites), L"", kWarningStyle);
+    view_.ShowMessage(sys_.Sh.LoadText(kTextNoFavorites), L"", kWarningStyle);
     SetPointer(Pointer::Normal);
     return;
   }

@@ -109,7 +109,7 @@ class SettingView {
   virtual void RepaintNow(int page) = 0;
   virtual void SetPointer(Pointer pointer) = 0;
   // A modal message box owned by the window; returns when the user has answered.
-  virtual void MessageBox(const std::wstring& text, const std::wstring& title, int style) = 0;
+  virtual void ShowMessage(const std::wstring& text, const std::wstring& title, int style) = 0;
   virtual void Close() = 0;
 };
 

@@ -61,7 +61,7 @@ class RecordingSettingView final : public SettingView {
   void SetPointer(Pointer p) override {
     Log(p == Pointer::Hourglass ? "hourglass" : "normal pointer");
   }
-  void MessageBox(const std::wstring& text, const std::wstring& title, int style) override {
+  void ShowMessage(const std::wstring& text, const std::wstring& title, int style) override {
     Log("message " + Narrow(text) + "|" + Narrow(title) + "|" + std::to_string(style));
   }
   void Close() override { Log("close"); }

@@ -1,0 +1,87 @@
+#pragma once
+// frmSetting's window: native controls laid out from one table in twips, converted with the
+// screen's DPI. The window keeps no state of its own that matters: it shows what the frmSetting
+// object says and forwards the user's actions to it.
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/win32/win32_platform.h"
+#include "settings/frm_setting.h"
+#include "settings/tree_page.h"
+
+namespace wisket::win32 {
+
+class FrmSettingWindow final : public SettingView {
+ public:
+  FrmSettingWindow(HINSTANCE instance, Win32Platform& platform);
+  ~FrmSettingWindow() override;
+  FrmSettingWindow(const FrmSettingWindow&) = delete;
+  FrmSettingWindow& operator=(const FrmSettingWindow&) = delete;
+
+  // Creates the window hidden, runs Form_Load, shows it and pumps messages until it closes.
+  // Returns the process exit code.
+  int Run();
+
+  // SettingView.
+  void SetEnabled(Ctl control, bool enabled) override;
+  void SetValue(Ctl checkBox, int value) override;
+  void SetText(Ctl textBox, const std::wstring& text) override;
+  void SetSpinner(int index, int value) override;
+  void SelectText(Ctl textBox, int start, int length) override;
+  void SetFocus(Ctl control) override;
+  void PlacePage(int page, int leftTwips, bool visible) override;
+  void BringToFront(int page) override;
+  void RepaintNow(int page) override;
+  void SetPointer(Pointer pointer) override;
+  void ShowMessage(const std::wstring& text, const std::wstring& title, int style) override;
+  void Close() override;
+
+  // Each frame (a page or a bordered group) keeps this in its GWLP_USERDATA.
+  struct FrameLook {
+    bool Border = false;
+    std::wstring Caption;
+    HFONT Font = nullptr;
+  };
+
+ private:
+  bool Create();
+  void CreateControls();
+  void Register();
+  HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
+  // The control a window handle belongs to, or Ctl::Count.
+  Ctl Find(HWND hwnd) const;
+  int Px(int twips) const { return MulDiv(twips, dpiX_, 1440); }
+  int Py(int twips) const { return MulDiv(twips, dpiY_, 1440); }
+  void ShowHelp(HWND control, POINT at);
+  void ShowHelpMenu(HWND control);
+  std::wstring HelpPath() const;
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNotify(const NMHDR& header);
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK FocusHook(int code, WPARAM wParam, LPARAM lParam);
+
+  HINSTANCE instance_;
+  Win32Platform& platform_;
+  std::unique_ptr<TreePage> tree_;
+  std::unique_ptr<frmSetting> form_;
+  HWND window_ = nullptr;
+  std::array<HWND, kControlCount> hwnd_{};
+  std::array<FrameLook, kControlCount> frames_{};
+  HFONT font_ = nullptr;
+  HHOOK focusHook_ = nullptr;
+  HWND lastFocus_ = nullptr;
+  int dpiX_ = 96, dpiY_ = 96;
+  bool hourglass_ = false;
+  bool closing_ = false;
+  // Set while the window changes a control on the object's behalf, so that the control's
+  // change notification is not taken for the user's edit.
+  int quiet_ = 0;
+};
+
+}  // namespace wisket::win32
