@@ -19,7 +19,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-out=$top/build/fuzz
+# WISKET_FUZZ_OUT: another build folder for the objects, corpora, logs and findings.
+out=${WISKET_FUZZ_OUT:-$top/build/fuzz}
 mkdir -p "$out/findings"
 shopt -s nullglob
 core=("$top"/engine/*.cpp "$top"/support/*.cpp "$top"/settings/*.cpp "$top"/tests/doubles/*.cpp)
@@ -27,16 +28,25 @@ flags=(-std=c++17 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-saniti
        -I"$top" -w)
 
 # One library of the core, built once per run, shared by every target.
+# A changed header may change any object, so any header newer than the last build rebuilds all.
 mkdir -p "$out/obj"
+stamp=$out/obj/.stamp
+rebuild_all=0
+if [ ! -f "$stamp" ] || [ -n "$(find "$top/engine" "$top/support" "$top/settings" "$top/platform" \
+     "$top/tests/doubles" "$top/fuzz" -name '*.h' -newer "$stamp" -print -quit)" ]; then
+  rebuild_all=1
+fi
+touch "$stamp.new"
 objs=()
 for src in "${core[@]}"; do
   obj=$out/obj/$(echo "${src#$top/}" | tr '/' '_').o
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
+  if [ $rebuild_all = 1 ] || [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
     clang++ "${flags[@]}" -c "$src" -o "$obj" &
   fi
   objs+=("$obj")
 done
 wait
+mv "$stamp.new" "$stamp"
 
 [ ${#targets[@]} -gt 0 ] || for f in "$top"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 
