@@ -227,10 +227,10 @@ class RootMatcher {
   std::vector<std::pair<std::int32_t, std::wstring>> patterned_;  // ascending rank
 };
 
-struct Matched {
+struct Exception {
   std::int32_t Rank;
   std::int32_t Position;
-  bool Exception;
+  std::wstring Text;
 };
 
 }  // namespace
@@ -271,43 +271,40 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   for (std::int32_t i = 0; i < urlCount; ++i) {
     const std::int32_t tag = urls.TagAt(i);
     if (tag != WwwRoot && tag != BareDomainRoot) continue;
-    const std::wstring& text = urls.TextAt(i);
+    const std::wstring text = urls.TextAt(i);
     // A "www." root widens to its domain: the text less "www", keeping the ".".
     literals.push_back(tag == WwwRoot ? text.substr(std::min<std::size_t>(3, text.size()))
                                       : text);
     if (i % 2 == 0) ++steps;
   }
 
-  if (!literals.empty()) {
-    const RootMatcher matcher(prefix, literals);
-    const ExceptionServers servers(run.Config.ExceptionServerStrings);
-    std::vector<Matched> matched;
-    const std::int32_t count = list->Count();
-    for (std::int32_t pos = 0; pos < count; ++pos) {
-      const std::wstring& text = list->TextAt(pos);
-      const std::int32_t rank = matcher.FirstRoot(text);
-      if (rank != kNoRoot) matched.push_back({rank, pos, servers.Matches(text)});
-    }
+  // Without roots nothing matches and no step is made.
+  if (literals.empty()) return;
 
-    std::vector<std::wstring> exceptions;
-    std::vector<Matched> byRoot;
-    for (const Matched& m : matched)
-      if (m.Exception) byRoot.push_back(m);
-    std::sort(byRoot.begin(), byRoot.end(), [](const Matched& a, const Matched& b) {
-      return a.Rank != b.Rank ? a.Rank < b.Rank : a.Position > b.Position;
-    });
-    exceptions.reserve(byRoot.size());
-    for (const Matched& m : byRoot) exceptions.push_back(list->TextAt(m.Position));
-
-    // From the back, so the positions still to be removed stay where they were found.
-    for (auto it = matched.rbegin(); it != matched.rend(); ++it) list->RemoveAt(it->Position);
-
-    for (std::int32_t s = 0; s < steps; ++s) {
-      bar.Working(2);
-      run.View.ProcessPendingEvents();
-    }
-    for (const std::wstring& text : exceptions) list->Insert(text);
+  const RootMatcher matcher(prefix, literals);
+  const ExceptionServers servers(run.Config.ExceptionServerStrings);
+  std::vector<std::int32_t> matched;  // positions, ascending
+  std::vector<Exception> exceptions;
+  const std::int32_t count = list->Count();
+  for (std::int32_t pos = 0; pos < count; ++pos) {
+    std::wstring text = list->TextAt(pos);
+    const std::int32_t rank = matcher.FirstRoot(text);
+    if (rank == kNoRoot) continue;
+    matched.push_back(pos);
+    if (servers.Matches(text)) exceptions.push_back({rank, pos, std::move(text)});
   }
+  std::sort(exceptions.begin(), exceptions.end(), [](const Exception& a, const Exception& b) {
+    return a.Rank != b.Rank ? a.Rank < b.Rank : a.Position > b.Position;
+  });
+
+  // From the back, so the positions still to be removed stay where they were found.
+  for (auto it = matched.rbegin(); it != matched.rend(); ++it) list->RemoveAt(*it);
+
+  for (std::int32_t s = 0; s < steps; ++s) {
+    bar.Working(2);
+    run.View.ProcessPendingEvents();
+  }
+  for (const Exception& e : exceptions) list->Insert(e.Text);
 }
 
 }  // namespace wisket
