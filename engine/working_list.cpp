@@ -22,7 +22,7 @@ namespace wisket {
 
 namespace {
 
-constexpr std::size_t kLeafBytes = 1536;  // a leaf splits once its block grows beyond this
+constexpr std::size_t kLeafBytes = 768;  // a leaf splits once its block grows beyond this
 constexpr std::size_t kFanout = 64;       // an inner node splits beyond this many children
 
 using Bytes = std::vector<std::uint8_t>;
@@ -120,6 +120,26 @@ struct WorkingList::Tree {
   };
 
   std::unique_ptr<Node> Root{new LeafNode};
+  Entry ScratchPrev, ScratchNext;
+  Bytes ScratchBytes;
+
+  // Replaces block[from, to) with what; a growing block gets an eighth more room than it needs,
+  // so that most inserts move bytes within it instead of reallocating.
+  static void Splice(Bytes& block, std::size_t from, std::size_t to, const Bytes& what) {
+    const std::size_t size = block.size() - (to - from) + what.size();
+    if (size > block.capacity()) {
+      Bytes grown;
+      grown.reserve(size + size / 8);
+      grown.insert(grown.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(from));
+      grown.insert(grown.end(), what.begin(), what.end());
+      grown.insert(grown.end(), block.begin() + static_cast<std::ptrdiff_t>(to), block.end());
+      block.swap(grown);
+      return;
+    }
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(from),
+                block.begin() + static_cast<std::ptrdiff_t>(to));
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(from), what.begin(), what.end());
+  }
   std::uint32_t Total = 0;
 
   // The last entry decoded, so that walking positions in order (and reading the neighbour of an
@@ -267,35 +287,55 @@ struct WorkingList::Tree {
     }
     auto* leaf = static_cast<LeafNode*>(n);
     // Find the first entry whose key is greater; the new entry goes before it.
-    Entry prev, next;
+    // Walk the front-coded records keeping m = the length that key shares with prev (the last
+    // entry not greater than key); a record's own shared length against prev then decides most
+    // comparisons without touching its bytes.
+    Entry& prev = ScratchPrev;
+    prev.Key.clear();
+    prev.Text.clear();
+    prev.Tag = 0;
     std::uint32_t index = 0;
-    std::size_t at = 0, nextEnd = 0, prevBegin = 0;
+    std::size_t at = 0, prevBegin = 0, m = 0;
     const std::uint8_t* data = leaf->Block.data();
     bool hasNext = false;
     while (index < leaf->Count) {
-      next = prev;  // decoding works over the previous entry
-      nextEnd = static_cast<std::size_t>(Decode(data + at, next) - data);
-      if (next.Key > key) {
+      const std::uint8_t* p = data + at;
+      const std::uint32_t ks = GetVarint(p);
+      const std::uint32_t kr = GetVarint(p);
+      bool greater;
+      std::size_t common = 0;
+      if (ks != m) {
+        greater = ks < m;  // ks > m: the record equals prev where prev is below key
+      } else {
+        const std::size_t rest = key.size() - m;
+        const std::size_t n = std::min<std::size_t>(kr, rest);
+        while (common < n && static_cast<std::uint8_t>(key[m + common]) == p[common]) ++common;
+        if (common < n)
+          greater = p[common] > static_cast<std::uint8_t>(key[m + common]);
+        else
+          greater = kr > rest;  // key is a proper prefix of the record's key
+      }
+      if (greater) {
         hasNext = true;
         break;
       }
-      std::swap(prev, next);
+      if (ks == m) m += common;
       prevBegin = at;
-      at = nextEnd;
+      at = static_cast<std::size_t>(Decode(data + at, prev) - data);
       ++index;
     }
-    Bytes out;
-    out.reserve(leaf->Block.size() + key.size() + text.size() * 2 + 16);
-    out.insert(out.end(), leaf->Block.begin(),
-               leaf->Block.begin() + static_cast<std::ptrdiff_t>(at));
-    Encode(out, key, text, 0, prev.Key, prev.Text);
+    Entry& next = ScratchNext;
+    std::size_t nextEnd = at;
     if (hasNext) {
-      Encode(out, next.Key, next.Text, next.Tag, key, text);
-      out.insert(out.end(), leaf->Block.begin() + static_cast<std::ptrdiff_t>(nextEnd),
-                 leaf->Block.end());
+      next.Key.assign(prev.Key);
+      next.Text.assign(prev.Text);
+      nextEnd = static_cast<std::size_t>(Decode(data + at, next) - data);
     }
-    out.shrink_to_fit();
-    leaf->Block.swap(out);
+    Bytes& mid = ScratchBytes;
+    mid.clear();
+    Encode(mid, key, text, 0, prev.Key, prev.Text);
+    if (hasNext) Encode(mid, next.Key, next.Text, next.Tag, key, text);
+    Splice(leaf->Block, at, nextEnd, mid);
     ++leaf->Count;
     ++Total;
     Invalidate();
@@ -306,7 +346,7 @@ struct WorkingList::Tree {
       Cur.Leaf = leaf;
       Cur.Index = index - 1;
       Cur.Position = base + index - 1;
-      Cur.Current = std::move(prev);
+      std::swap(Cur.Current, prev);
       Cur.Begin = prevBegin;
       Cur.End = at;
     }
