@@ -11,8 +11,7 @@ namespace wisket::win32 {
 
 namespace {
 
-// Attributes a replaced file hands on to its successor. Read-only is left out: a read-only
-// file is one the platform refuses to replace.
+// Attributes a replaced file hands on to its successor (a read-only one is never replaced).
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -54,8 +53,8 @@ bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderE
   search += L'*';
   WIN32_FIND_DATAW data;
   // FindExInfoBasic skips the short 8.3 names, which nothing here uses.
-  FindHandle find(FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  FindHandle find(FindFirstFileExW(search.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!find) {
     // A drive root without entries has not even "." and "..".
     return GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -110,7 +109,10 @@ Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
 
 Status Win32FileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
   const DWORD old = GetFileAttributesW(path.c_str());
-  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
+  // A read-only file is refused here rather than left to the rename, which some file systems
+  // (and Wine running as root) let through.
+  constexpr DWORD kRefused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & kRefused))
     return LastErrorStatus(L"Cannot replace " + path, ERROR_ACCESS_DENIED);
 
   std::wstring temp;

@@ -2,6 +2,7 @@
 // Ownership of Windows handles: one small template, one traits struct per kind of handle, so
 // every handle the adapters open is closed on every path out of a function.
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <shlobj.h>
 
 #include <utility>

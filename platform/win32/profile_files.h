@@ -10,8 +10,8 @@ class Win32ProfileFiles final : public ProfileFiles {
  public:
   std::wstring GetString(const std::wstring& file, const std::wstring& section,
                          const std::wstring& key, std::size_t bufferChars) override;
-  bool WriteString(const std::wstring& file, const std::wstring& section,
-                   const std::wstring& key, const std::wstring& value) override;
+  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                   const std::wstring& value) override;
 };
 
 }  // namespace wisket::win32

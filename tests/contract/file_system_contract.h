@@ -61,10 +61,11 @@ TEST_P(FileSystemContract, ListsAnEmptyFolderAndRefusesWhatIsNoFolder) {
   S().MakeFile(root + L"file.url", "x");
   std::vector<FolderEntry> entries;
   ASSERT_TRUE(S().Files().ListFolder(root + L"Empty\\", entries));
-  for (const auto& e : entries) EXPECT_TRUE(e.Name == L"." || e.Name == L"..") << e.Name.size();
+  for (const auto& e : entries)
+    EXPECT_TRUE(e.Name == L"." || e.Name == L"..") << testing::PrintToString(e.Name);
 
-  for (const std::wstring& path : {root + L"Missing\\", root + L"Missing\\Deeper\\",
-                                   root + L"file.url\\"}) {
+  for (const std::wstring& path :
+       {root + L"Missing\\", root + L"Missing\\Deeper\\", root + L"file.url\\"}) {
     SCOPED_TRACE(testing::PrintToString(path));
     entries.assign(1, FolderEntry{L"stale", 0});
     EXPECT_FALSE(S().Files().ListFolder(path, entries));
@@ -175,15 +176,13 @@ TEST_P(FileSystemContract, ReplaceFileFailureLeavesTheOldFileWhole) {
   S().MakeFile(root + L"ro.set", "old", attr::ReadOnly);
   struct Row {
     std::wstring path;
-    bool applies;
     const char* why;
   } rows[] = {
-      {root + L"Missing\\Wiskrun.set", true, "folder missing"},
-      {root + L"Folder", true, "a folder of that name"},
-      {root + L"ro.set", S().RefusesReadOnlyWrites(), "read-only file"},
+      {root + L"Missing\\Wiskrun.set", "folder missing"},
+      {root + L"Folder", "a folder of that name"},
+      {root + L"ro.set", "read-only file"},
   };
   for (const Row& row : rows) {
-    if (!row.applies) continue;
     SCOPED_TRACE(row.why);
     Status st = S().Files().ReplaceFile(row.path, "new");
     EXPECT_FALSE(st);
@@ -193,7 +192,7 @@ TEST_P(FileSystemContract, ReplaceFileFailureLeavesTheOldFileWhole) {
   EXPECT_FALSE(Attributes(root + L"Missing"));
   EXPECT_TRUE(IsFolder(root + L"Folder"));
   EXPECT_EQ(S().Content(root + L"Folder\\keep.txt"), "inside");
-  if (S().RefusesReadOnlyWrites()) EXPECT_EQ(S().Content(root + L"ro.set"), "old");
+  EXPECT_EQ(S().Content(root + L"ro.set"), "old");
   std::vector<std::wstring> names = Names(root);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"Folder", L"ro.set"})) << "no file left beside";

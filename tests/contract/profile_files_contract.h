@@ -19,8 +19,8 @@ class ProfileFilesContract : public ContractTest {
       "Key = other value\r\n"
       "URL=http://other/\r\n";
 
-  std::wstring Read(const std::wstring& file, const std::wstring& section,
-                    const std::wstring& key, std::size_t chars = 255) {
+  std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                    std::size_t chars = 255) {
     return S().Profiles().GetString(file, section, key, chars);
   }
 

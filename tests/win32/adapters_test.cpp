@@ -1,0 +1,346 @@
+// The Win32 adapters under Wine: the platform contracts against the real functions, then what
+// only the real adapters can show (agreement with CompareStringW, the clock against the system
+// clock, the shell's services).
+#include "platform/win32/win32_platform.h"
+// Then the suites and the harness.
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/contract/file_system_contract.h"
+#include "tests/contract/profile_files_contract.h"
+#include "tests/contract/services_contract.h"
+#include "tests/win32/support/harness.h"
+
+namespace {
+
+using wisket::contract::Subject;
+using wisket::contract::SubjectMaker;
+namespace win32 = wisket::win32;
+namespace wintest = wisket::wintest;
+
+// Wine's own export; absent on Windows.
+std::wstring UnixPath(const std::wstring& path) {
+  using Fn = char*(CDECL*)(LPCWSTR);
+  static auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn) return L"";
+  char* unix = fn(path.c_str());
+  if (!unix) return L"";
+  std::wstring out(unix, unix + std::strlen(unix));
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+std::wstring TempFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  return std::wstring(buffer, n);  // ends in "\"
+}
+
+class Win32Subject final : public Subject {
+ public:
+  Win32Subject() {
+    static int counter = 0;
+    root_ = TempFolder() + L"wisket-contract-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter) + L"\\";
+    wintest::RemoveTree(root_);
+    wintest::MakeFolders(root_);
+  }
+  ~Win32Subject() override { wintest::RemoveTree(root_); }
+
+  wisket::FileSystem& Files() override { return sys_.files; }
+  wisket::ProfileFiles& Profiles() override { return sys_.profiles; }
+  wisket::Clock& Time() override { return sys_.clock; }
+  wisket::Collation& Collate() override { return sys_.collation; }
+  wisket::CodePage& Ansi() override { return sys_.ansi; }
+
+  std::wstring Root() override { return root_; }
+  void MakeFile(const std::wstring& path, const std::string& bytes,
+                std::uint32_t attributes) override {
+    ASSERT_TRUE(wintest::WriteBytes(path, bytes)) << "cannot make the fixture file";
+    if (attributes != wisket::attr::Archive) SetFileAttributesW(path.c_str(), attributes);
+  }
+  void MakeFolder(const std::wstring& path, std::uint32_t attributes) override {
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << "cannot make the fixture folder";
+    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+  }
+  bool MakeLink(const std::wstring& path, const std::wstring& target) override {
+    const std::wstring unixLink = UnixPath(path), unixTarget = UnixPath(target);
+    if (unixLink.empty() || unixTarget.empty()) {
+      // On Windows itself: a directory symbolic link, where the rights allow one.
+      return CreateSymbolicLinkW(path.c_str(), target.c_str(),
+                                 SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */) != 0;
+    }
+    auto code = wintest::RunUnix(L"ln -s '" + unixTarget + L"' '" + unixLink + L"'");
+    return code && *code == 0 && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  std::optional<std::string> Content(const std::wstring& path) override {
+    return wintest::ReadBytes(path);
+  }
+  bool RefusesReadOnlyWrites() override {
+    const std::wstring probe = root_ + L"read-only.probe";
+    wintest::WriteBytes(probe, "");
+    SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool refused = h == INVALID_HANDLE_VALUE;
+    if (!refused) CloseHandle(h);
+    SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(probe.c_str());
+    return refused;
+  }
+  std::wstring AnsiNonAscii() override {
+    for (const wchar_t* text : {L"\u65e5\u672c\uFF77\uFF6C", L"caf\u00e9", L"\u00e9"}) {
+      BOOL lost = FALSE;
+      char bytes[32];
+      int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, bytes, sizeof bytes,
+                                  nullptr, &lost);
+      if (n > 0 && !lost) return text;
+    }
+    return L"";
+  }
+
+ private:
+  std::wstring root_;
+  win32::Win32Platform sys_;
+};
+
+const SubjectMaker kWin32{"Win32", [] { return std::make_unique<Win32Subject>(); }};
+
+// ---- Collation ----
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(Win32Collation, KeysOrderAsCompareStringIgnoringCase) {
+  win32::Win32Collation collation;
+  const std::wstring longA = L"http://www.example.com/" + std::wstring(3000, L'a');
+  const std::vector<std::wstring> texts = {
+      L"",
+      L"a",
+      L"A",
+      L"coop",
+      L"Coop",
+      L"co'op",
+      L"co-op",
+      L"cop",
+      L"Visited: me@http://x/",
+      L"Cookie:me@example.com/",
+      L"http://www.example.com",
+      L"http://www.example.com/",
+      L"http://www.example.com/img/a.gif",
+      L"http://www.example.com-shop.com/",
+      L"http://www.examplecom/",
+      L"https://www.example.com/",
+      L"\u65e5\u672c",
+      L"\uFF77\uFF6C",
+      L"\u30AD\u30E3",
+      L"caf\u00e9",
+      L"cafe",
+      L"CAF\u00c9",
+      longA,
+      longA + L"a",
+      longA + L"B",
+      L"x",  // a short key right after long ones: the reused buffer must not leak into it
+  };
+  std::vector<std::string> keys;
+  for (const auto& t : texts) keys.push_back(collation.SortKey(t));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+      const int expected = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, texts[i].c_str(),
+                                          static_cast<int>(texts[i].size()), texts[j].c_str(),
+                                          static_cast<int>(texts[j].size())) -
+                           CSTR_EQUAL;
+      SCOPED_TRACE(testing::PrintToString(texts[i].substr(0, 40)) + " vs " +
+                   testing::PrintToString(texts[j].substr(0, 40)));
+      EXPECT_EQ(Sign(keys[i].compare(keys[j])), Sign(expected));
+    }
+  EXPECT_EQ(collation.SortKey(L"x"), keys.back()) << "the same text, the same key";
+}
+
+// ---- Clock ----
+
+TEST(Win32Clock, LocalTimeConvertedToUtcIsTheSystemClock) {
+  win32::Win32Clock clock;
+  FILETIME before;
+  GetSystemTimeAsFileTime(&before);
+  auto local = clock.SystemTimeToFileTime(clock.LocalTime());
+  ASSERT_TRUE(local);
+  auto utc = clock.LocalFileTimeToFileTime(*local);
+  ASSERT_TRUE(utc);
+  FILETIME after;
+  GetSystemTimeAsFileTime(&after);
+  const auto ticks = [](const FILETIME& f) {
+    return (static_cast<std::uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+  };
+  // Milliseconds survive the round trip, so the reading lies between the two system readings
+  // (give or take the clock's own granularity).
+  EXPECT_GE(*utc + 20 * 10000, ticks(before));
+  EXPECT_LE(*utc, ticks(after) + 20 * 10000);
+}
+
+// ---- File system: what only the real one can get wrong ----
+
+TEST(Win32FileSystem, NamesOutsideTheAnsiCodePageSurvive) {
+  const std::wstring root =
+      TempFolder() + L"wisket-names-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  wintest::MakeFolders(root);
+  const std::wstring name = L"\u65e5\u672c caf\u00e9 \u0416.url";
+  // Whether the Unix locale under Wine can hold such names at all.
+  bool held = wintest::WriteBytes(root + name, "");
+  WIN32_FIND_DATAW probe;
+  HANDLE f = held ? FindFirstFileW((root + L"*.url").c_str(), &probe) : INVALID_HANDLE_VALUE;
+  held = f != INVALID_HANDLE_VALUE && name == probe.cFileName;
+  if (f != INVALID_HANDLE_VALUE) FindClose(f);
+  if (!held) {
+    wintest::RemoveTree(root);
+    GTEST_SKIP() << "file names outside ASCII do not survive this Unix locale";
+  }
+  win32::Win32FileSystem files;
+  std::vector<wisket::FolderEntry> entries;
+  ASSERT_TRUE(files.ListFolder(root, entries));
+  bool found = false;
+  for (const auto& e : entries) found = found || e.Name == name;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(files.GetAttributes(root + name));
+  EXPECT_TRUE(files.ReplaceFile(root + name, "[Wisket]\r\nEx=Off\r\n"));
+  win32::Win32ProfileFiles profiles;
+  EXPECT_EQ(profiles.GetString(root + name, L"Wisket", L"Ex", 255), L"Off");
+  wintest::RemoveTree(root);
+}
+
+TEST(Win32FileSystem, FailuresNameTheFile) {
+  win32::Win32FileSystem files;
+  const std::wstring missing = TempFolder() + L"wisket-missing-folder\\Wiskrun.set";
+  std::string bytes;
+  wisket::Status read = files.ReadFile(missing, bytes);
+  EXPECT_NE(read.message().find(missing), std::wstring::npos);
+  EXPECT_EQ(read.code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  wisket::Status replaced = files.ReplaceFile(missing, "x");
+  EXPECT_NE(replaced.message().find(missing), std::wstring::npos);
+  EXPECT_EQ(replaced.code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+}
+
+// ---- Shell ----
+
+TEST(Win32Shell, FavoritesFolderIsAFolderAndUnknownFoldersAreEmpty) {
+  win32::Win32Shell shell;
+  const std::wstring favorites = shell.SpecialFolder(wisket::kCsidlFavorites);
+  ASSERT_FALSE(favorites.empty());
+  EXPECT_NE(favorites.back(), L'\\') << "the run adds the one \"\\\"";
+  const DWORD a = GetFileAttributesW(favorites.c_str());
+  EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(shell.SpecialFolder(0x7F), L"") << "no such special folder";
+}
+
+TEST(Win32Shell, LoginNameHasNoTerminator) {
+  win32::Win32Shell shell;
+  const std::wstring name = shell.LoginName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.find(L'\0'), std::wstring::npos);
+  EXPECT_EQ(name.size(), std::wcslen(name.c_str()));
+}
+
+TEST(Win32Shell, ProgramFolderHoldsTheRunningProgram) {
+  win32::Win32Shell shell;
+  const std::wstring folder = shell.ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.back(), L'\\');
+  wchar_t self[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  const std::wstring exe(self, n);
+  EXPECT_EQ(exe.substr(0, folder.size() + 1), folder + L"\\");
+  EXPECT_EQ(exe.find(L'\\', folder.size() + 1), std::wstring::npos);
+}
+
+// Run as a copy at a drive root (see below): print ProgramFolder and end.
+const bool kReportsProgramFolder = [] {
+  const std::wstring out = wintest::Env(L"WISKET_REPORT_PROGRAM_FOLDER");
+  if (out.empty()) return false;
+  win32::Win32Shell shell;
+  const std::wstring folder = shell.ProgramFolder();
+  wintest::WriteBytes(out, std::string(folder.begin(), folder.end()));
+  ExitProcess(0);
+}();
+
+TEST(Win32Shell, ProgramFolderAtADriveRootKeepsItsBackslash) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring copy = L"C:\\wisket-root-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+  ASSERT_TRUE(::CopyFileW(self, copy.c_str(), FALSE));
+  const std::wstring report = TempFolder() + L"wisket-root-report.txt";
+  DeleteFileW(report.c_str());
+  SetEnvironmentVariableW(L"WISKET_REPORT_PROGRAM_FOLDER", report.c_str());
+  wintest::Process child = wintest::Process::Start(copy);
+  SetEnvironmentVariableW(L"WISKET_REPORT_PROGRAM_FOLDER", nullptr);
+  ASSERT_TRUE(child.started());
+  EXPECT_TRUE(child.WaitForExit(30000));
+  EXPECT_EQ(wintest::ReadBytes(report).value_or("<none>"), "C:\\");
+  DeleteFileW(report.c_str());
+  DeleteFileW(copy.c_str());
+}
+
+TEST(Win32Shell, TheFirstClaimHoldsUntilItsShellGoes) {
+  const std::wstring program = L"AdapterTest" + std::to_wstring(GetCurrentProcessId());
+  auto first = std::make_unique<win32::Win32Shell>();
+  EXPECT_FALSE(first->AnotherInstanceRunning(program));
+  EXPECT_FALSE(first->AnotherInstanceRunning(program)) << "asking again is no second instance";
+  {
+    win32::Win32Shell second;
+    EXPECT_TRUE(second.AnotherInstanceRunning(program));
+    EXPECT_FALSE(second.AnotherInstanceRunning(L"Other" + program)) << "claims are per program";
+  }
+  // Others (a test holding the cleaner's claim) find it by this name.
+  HANDLE held = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\Wisket." + program).c_str());
+  EXPECT_NE(held, nullptr);
+  if (held) CloseHandle(held);
+  first.reset();
+  win32::Win32Shell third;
+  EXPECT_FALSE(third.AnotherInstanceRunning(program)) << "the claim went with its holder";
+}
+
+TEST(Win32Shell, StartProgramTakesTheFullPathOnly) {
+  win32::Win32Shell shell;
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring hostname = std::wstring(system, n) + L"\\hostname.exe";
+  ASSERT_NE(GetFileAttributesW(hostname.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // A program folder with a blank in its name, as "Program Files" has.
+  const std::wstring folder =
+      TempFolder() + L"wisket start " + std::to_wstring(GetCurrentProcessId());
+  wintest::MakeFolders(folder);
+  const std::wstring copy = folder + L"\\host name.exe";
+  ASSERT_TRUE(::CopyFileW(hostname.c_str(), copy.c_str(), FALSE));
+  EXPECT_TRUE(shell.StartProgram(hostname));
+  wisket::Status spaced = shell.StartProgram(copy);
+  EXPECT_TRUE(spaced) << testing::PrintToString(spaced.message());
+
+  const std::wstring missing = folder + L"\\Wiskrun.exe";
+  wisket::Status failed = shell.StartProgram(missing);
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.message().find(missing), std::wstring::npos);
+  EXPECT_NE(failed.code(), 0u);
+
+  // A bare name is not looked up on the search path.
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(folder.c_str());
+  EXPECT_FALSE(shell.StartProgram(L"hostname.exe"));
+  SetCurrentDirectoryW(previous);
+  Sleep(200);  // let the started copies end before their folder goes
+  wintest::RemoveTree(folder);
+}
+
+TEST(Win32Shell, LoadTextOfAnUnknownIdIsEmpty) {
+  win32::Win32Shell shell;
+  EXPECT_EQ(shell.LoadText(4711), L"");
+}
+
+}  // namespace
+
+namespace wisket::contract {
+INSTANTIATE_TEST_SUITE_P(Adapters, FileSystemContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, ProfileFilesContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, ClockContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, CollationContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, CodePageContract, ::testing::Values(kWin32), SubjectName);
+}  // namespace wisket::contract
