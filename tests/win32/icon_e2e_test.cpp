@@ -1,0 +1,177 @@
+// Icon localisation through the real cleaner: favourites with web icons in a real URL cache,
+// one run of Wiskrun.exe with the icon option, and what the favourites folder holds afterwards.
+#include <windows.h>
+// After <windows.h>.
+#include <wininet.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/win32/support/harness.h"
+
+namespace wisket::wintest {
+namespace {
+
+const std::wstring kIconUrl = L"http://www.example.com/favicon.ico";
+const std::wstring kOtherIconUrl = L"http://other.example.org/favicon.ico";
+const std::wstring kTraversalUrl = L"http://evil.example/..\\..\\Start Menu\\x.exe";
+
+// Commits one cache entry whose local file holds `content`.
+void CacheWithFile(const std::wstring& url, const std::string& content) {
+  wchar_t file[MAX_PATH] = L"";
+  ASSERT_TRUE(CreateUrlCacheEntryW(url.c_str(), 0, L"ico", file, 0)) << GetLastError();
+  ASSERT_TRUE(WriteBytes(file, content));
+  FILETIME zero{};
+  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
+                                   nullptr, nullptr))
+      << GetLastError();
+}
+
+std::string Ansi(const std::wstring& s) {
+  int n = WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string Shortcut(const std::wstring& url, const std::wstring& icon,
+                     const std::string& more = "") {
+  return "[DEFAULT]\r\nBASEURL=" + Ansi(url) + "\r\n[InternetShortcut]\r\nURL=" + Ansi(url) +
+         "\r\nIconFile=" + Ansi(icon) + "\r\nIconIndex=1\r\nHotKey=0\r\n" + more;
+}
+
+// Every "section|key=value" line of an INI file in order (the profile writer may rewrite the
+// layout, so the comparison is by content).
+std::vector<std::string> Entries(const std::wstring& path) {
+  std::vector<std::string> out;
+  std::string text = ReadBytes(path).value_or("");
+  std::string section;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line;
+    } else {
+      std::size_t eq = line.find('=');
+      std::string key = line.substr(0, eq),
+                  value = eq == std::string::npos ? "" : line.substr(eq + 1);
+      while (!key.empty() && key.back() == ' ') key.pop_back();
+      while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+      out.push_back(section + "|" + key + "=" + value);
+    }
+  }
+  return out;
+}
+
+std::wstring Value(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+  wchar_t buffer[512] = L"";
+  GetPrivateProfileStringW(section, key, L"", buffer, ARRAYSIZE(buffer), file.c_str());
+  return buffer;
+}
+
+class IconE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.ok());
+    fav = FavoritesFolder();
+    ASSERT_FALSE(fav.empty());
+    RemoveTree(fav);
+    ASSERT_TRUE(MakeFolders(fav));
+    iconDir = fav + L"\\Icon";
+  }
+  void Add(const std::wstring& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteBytes(fav + L"\\" + name, bytes));
+  }
+  void RunCleaner() {
+    Process run = Process::Start(folder.Cleaner());
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.WaitForExit(120000), std::optional<DWORD>(0));
+  }
+
+  ProgramFolder folder{" 4 \r\n\r\n\r\n"};
+  std::wstring fav, iconDir;
+};
+
+TEST_F(IconE2eTest, WebIconsAreCopiedIntoTheHiddenIconFolderAndTheShortcutsPointThere) {
+  CacheWithFile(kIconUrl, "ICON-A");
+  CacheWithFile(kOtherIconUrl, "ICON-B");
+  const std::string excludedMark = "[Wisket]\r\nEx=Off\r\n";
+  Add(L"Example.url", Shortcut(L"http://www.example.com/", kIconUrl));
+  Add(L"Example again.url", Shortcut(L"http://www.example.com/news/", kIconUrl));
+  Add(L"Excluded.url", Shortcut(L"http://other.example.org/", kOtherIconUrl, excludedMark));
+  const std::vector<std::string> before = Entries(fav + L"\\Example.url");
+
+  RunCleaner();
+
+  const std::wstring copy = iconDir + L"\\www.example.com_favicon.ico";
+  EXPECT_EQ(ReadBytes(copy).value_or("<missing>"), "ICON-A");
+  EXPECT_EQ(ReadBytes(iconDir + L"\\other.example.org_favicon.ico").value_or("<missing>"),
+            "ICON-B");
+  DWORD attributes = GetFileAttributesW(iconDir.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+
+  for (const wchar_t* name : {L"Example.url", L"Example again.url"}) {
+    SCOPED_TRACE(std::wstring(name).size());
+    const std::wstring file = fav + L"\\" + name;
+    EXPECT_EQ(Value(file, L"InternetShortcut", L"IconFile"), copy);  // one copy, shared
+    EXPECT_EQ(Value(file, L"InternetShortcut", L"IconIndex"), L"0");
+  }
+  std::vector<std::string> expected = before;
+  for (auto& e : expected) {
+    if (e.rfind("[InternetShortcut]|IconFile=", 0) == 0)
+      e = "[InternetShortcut]|IconFile=" + Ansi(copy);
+    if (e.rfind("[InternetShortcut]|IconIndex=", 0) == 0) e = "[InternetShortcut]|IconIndex=0";
+  }
+  EXPECT_EQ(Entries(fav + L"\\Example.url"), expected) << "every other line stays";
+  // An excluded favourite protects nothing, but keeps its icon all the same.
+  EXPECT_EQ(Value(fav + L"\\Excluded.url", L"InternetShortcut", L"IconFile"),
+            iconDir + L"\\other.example.org_favicon.ico");
+  EXPECT_EQ(Value(fav + L"\\Excluded.url", L"Wisket", L"Ex"), L"Off");
+
+  // Once localised, a shortcut is left alone.
+  const std::string localised = ReadBytes(fav + L"\\Example.url").value_or("");
+  RunCleaner();
+  EXPECT_EQ(ReadBytes(fav + L"\\Example.url").value_or(""), localised);
+}
+
+TEST_F(IconE2eTest, IconNotCachedOrNotAPlainNameLeavesTheShortcutByteForByte) {
+  CacheWithFile(kTraversalUrl, "MZ-not-an-icon");
+  const std::string notCached = Shortcut(L"http://a.example/", L"http://a.example/favicon.ico");
+  const std::string traversal = Shortcut(L"http://evil.example/", kTraversalUrl);
+  Add(L"Not cached.url", notCached);
+  Add(L"Traversal.url", traversal);
+
+  RunCleaner();
+
+  EXPECT_EQ(ReadBytes(fav + L"\\Not cached.url").value_or(""), notCached);
+  EXPECT_EQ(ReadBytes(fav + L"\\Traversal.url").value_or(""), traversal);
+  // The folder is there (created hidden), and empty: nothing was copied, in it or beside it.
+  DWORD attributes = GetFileAttributesW(iconDir.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((iconDir + L"\\*").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  std::vector<std::wstring> names;
+  do {
+    if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L".."))
+      names.push_back(found.cFileName);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  EXPECT_TRUE(names.empty());
+  const std::wstring parent = fav.substr(0, fav.rfind(L'\\'));
+  EXPECT_FALSE(FileExists(parent + L"\\Start Menu\\x.exe"));
+  EXPECT_FALSE(FileExists(fav + L"\\Start Menu\\x.exe"));
+}
+
+}  // namespace
+}  // namespace wisket::wintest

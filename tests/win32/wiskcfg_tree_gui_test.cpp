@@ -1,0 +1,378 @@
+// The favourites tree of the real settings program, driven from outside by messages: the fill
+// from a favourites folder, ticks changed by Space and by clicks on the check boxes, OK, the
+// marks in the shortcut files, and what the cleaner then protects.
+#include <windows.h>
+// After <windows.h>.
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <wininet.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/win32/support/harness.h"
+
+namespace wisket::wintest {
+namespace {
+
+const wchar_t kCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
+const wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";
+
+// A 16 x 16 icon file of one colour (32 bits per pixel, opaque), as an icon editor writes it.
+std::string IconFileBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  auto u16 = [](std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](std::string& s, unsigned v) {
+    u16(s, v & 0xFFFF);
+    u16(s, v >> 16);
+  };
+  std::string image;
+  u32(image, 40), u32(image, 16), u32(image, 32), u16(image, 1), u16(image, 32);
+  for (int i = 0; i < 6; ++i) u32(image, 0);
+  for (int i = 0; i < 16 * 16; ++i)
+    image +=
+        {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), static_cast<char>(0xFF)};
+  image += std::string(16 * 4, '\0');  // the AND mask: nothing cut out
+  std::string file;
+  u16(file, 0), u16(file, 1), u16(file, 1);
+  file += {16, 16, 0, 0};
+  u16(file, 1), u16(file, 32), u32(file, static_cast<unsigned>(image.size())), u32(file, 22);
+  return file + image;
+}
+
+std::string Ansi(const std::wstring& s) {
+  int n = WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Every "[section]|key=value" of an INI file in order: the profile writer may change the
+// layout, so files are compared by content.
+std::vector<std::string> Entries(const std::wstring& path) {
+  std::vector<std::string> out;
+  std::string text = ReadBytes(path).value_or("");
+  std::string section;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line;
+      continue;
+    }
+    std::size_t eq = line.find('=');
+    std::string key = line.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    out.push_back(section + "|" + key + "=" + value);
+  }
+  return out;
+}
+
+std::wstring Mark(const std::wstring& file) {
+  wchar_t buffer[64] = L"";
+  GetPrivateProfileStringW(L"Wisket", L"Ex", L"", buffer, ARRAYSIZE(buffer), file.c_str());
+  return buffer;
+}
+
+bool Cached(const std::wstring& url) {
+  DWORD size = 0;
+  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+void Cache(const std::wstring& url) {
+  FILETIME zero{};
+  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
+                                   nullptr, nullptr))
+      << GetLastError();
+}
+
+struct Search {
+  const wchar_t* className;
+  const wchar_t* text;
+  HWND found;
+};
+
+BOOL CALLBACK Match(HWND child, LPARAM p) {
+  auto* s = reinterpret_cast<Search*>(p);
+  if (ClassName(child) != s->className || (s->text && Text(child) != s->text)) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
+// The first window at any depth below `parent` of that class (and text, unless nullptr).
+HWND FindDescendant(HWND parent, const wchar_t* className, const wchar_t* text = nullptr) {
+  Search search{className, text, nullptr};
+  EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A tree view of another process, read through memory lent in that process: its item texts
+// and rectangles travel by pointer, which a message does not carry across processes.
+class RemoteTree {
+ public:
+  explicit RemoteTree(HWND tree) : tree_(tree) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_)
+      remote_ = static_cast<char*>(
+          VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  }
+  ~RemoteTree() {
+    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  bool ok() const { return remote_ != nullptr; }
+
+  HTREEITEM Next(HTREEITEM item, UINT how) const {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  }
+  std::vector<HTREEITEM> Children(HTREEITEM item) const {
+    std::vector<HTREEITEM> out;
+    for (HTREEITEM c = Next(item, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) out.push_back(c);
+    return out;
+  }
+  bool Ticked(HTREEITEM item) const {
+    LRESULT state =
+        SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
+    return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2;
+  }
+  bool Expanded(HTREEITEM item) const {
+    return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
+           TVIS_EXPANDED;
+  }
+  std::wstring Text(HTREEITEM item) const {
+    TVITEMW it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = item;
+    it.pszText = reinterpret_cast<wchar_t*>(remote_ + sizeof(TVITEMW));
+    it.cchTextMax = 260;
+    WriteProcessMemory(process_, remote_, &it, sizeof it, nullptr);
+    SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_));
+    wchar_t text[261] = L"";
+    ReadProcessMemory(process_, remote_ + sizeof(TVITEMW), text, 260 * sizeof(wchar_t), nullptr);
+    return text;
+  }
+  int Image(HTREEITEM item) const {
+    TVITEMW it{};
+    it.mask = TVIF_IMAGE;
+    it.hItem = item;
+    WriteProcessMemory(process_, remote_, &it, sizeof it, nullptr);
+    SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_));
+    ReadProcessMemory(process_, remote_, &it, sizeof it, nullptr);
+    return it.iImage;
+  }
+  // The centre of the item's check box, in the tree's client area: the state image sits left
+  // of the item image, which sits left of the text.
+  std::optional<POINT> CheckBoxPoint(HTREEITEM item) const {
+    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
+    RECT rect{};
+    std::memcpy(&rect, &item, sizeof item);
+    WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    if (!SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_)))
+      return std::nullopt;
+    ReadProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    for (int x = rect.left - 1; x >= 0; --x) {
+      TVHITTESTINFO hit{};
+      hit.pt = {x, (rect.top + rect.bottom) / 2};
+      WriteProcessMemory(process_, remote_, &hit, sizeof hit, nullptr);
+      SendMessageW(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(remote_));
+      ReadProcessMemory(process_, remote_, &hit, sizeof hit, nullptr);
+      if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON)) return POINT{x - 6, hit.pt.y};
+    }
+    return std::nullopt;
+  }
+  // Every item below `item` by its path of texts ("a\b").
+  void Collect(HTREEITEM item, const std::wstring& path, std::map<std::wstring, HTREEITEM>& out) {
+    for (HTREEITEM c : Children(item)) {
+      std::wstring p = path.empty() ? Text(c) : path + L"\\" + Text(c);
+      out[p] = c;
+      Collect(c, p, out);
+    }
+  }
+
+ private:
+  static constexpr SIZE_T kSize = 4096;
+  HWND tree_;
+  HANDLE process_ = nullptr;
+  char* remote_ = nullptr;
+};
+
+class WiskcfgTreeGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.ok());
+    fav = FavoritesFolder();
+    ASSERT_FALSE(fav.empty());
+    RemoveTree(fav);
+    ASSERT_TRUE(MakeFolders(fav + L"\\News"));
+    ASSERT_TRUE(MakeFolders(fav + L"\\Empty"));
+    ASSERT_TRUE(MakeFolders(fav + L"\\Icon"));
+    SetFileAttributesW((fav + L"\\Icon").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    icon = fav + L"\\Icon\\www.example.com_favicon.ico";
+    ASSERT_TRUE(WriteBytes(icon, IconFileBytes(220, 30, 30)));
+    Add(L"Example.url", "http://www.example.com/",
+        "IconFile=" + Ansi(icon) + "\r\nIconIndex=0\r\n");
+    Add(L"Blog.url", "http://blog.example.net/", "IconFile=http://blog.example.net/favicon.ico\r\n",
+        "[Wisket]\r\nEx=On\r\n");
+    Add(L"News\\Daily.url", "http://daily.example.org/", "");
+    Add(L"News\\Weekly.url", "http://weekly.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
+    Add(L"Shop.URL", "http://shop.example.com/", "");
+  }
+  void Add(const std::wstring& below, const std::string& url, const std::string& more,
+           const std::string& tail = "") {
+    const std::string bytes = "[DEFAULT]\r\nBASEURL=" + url +
+                              "\r\n[InternetShortcut]\r\nURL=" + url + "\r\n" + more +
+                              "HotKey=0\r\n" + tail;
+    ASSERT_TRUE(WriteBytes(fav + L"\\" + below, bytes));
+    before[below] = Entries(fav + L"\\" + below);
+  }
+
+  // Selects the item and presses Space on the tree, as the user does.
+  void PressSpace(HWND tree, HTREEITEM item) {
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageW(tree, WM_CHAR, L' ', 0x00390001);
+    PostMessageW(tree, WM_KEYUP, VK_SPACE, 0xC0390001);
+  }
+  void Click(HWND tree, POINT at) {
+    PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+
+  ProgramFolder folder{" 0 \r\n\r\n\r\n180\r\n90\r\n"};
+  std::wstring fav, icon;
+  std::map<std::wstring, std::vector<std::string>> before;
+};
+
+TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours) {
+  Process cfg = Process::Start(folder.SettingsProgram());
+  ASSERT_TRUE(cfg.started());
+  HWND window = WaitForTopLevel(0, nullptr, kCaption, 30000);
+  ASSERT_NE(window, nullptr);
+  HWND tabs = FindDescendant(window, WC_TABCONTROLW);
+  HWND tree = FindDescendant(window, WC_TREEVIEWW);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_NE(tree, nullptr);
+  SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000));
+
+  RemoteTree remote(tree);
+  ASSERT_TRUE(remote.ok());
+  HTREEITEM root = remote.Next(nullptr, TVGN_ROOT);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(remote.Text(root), kRootText);
+  EXPECT_TRUE(remote.Expanded(root));
+  std::map<std::wstring, HTREEITEM> items;
+  remote.Collect(root, L"", items);
+  std::vector<std::wstring> shown;
+  for (const auto& [path, item] : items) shown.push_back(path);
+  // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url".
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
+                                              L"News\\Daily", L"News\\Weekly"}));
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_FALSE(remote.Expanded(items[L"News"]));
+
+  struct Tick {
+    const wchar_t* path;
+    bool ticked;
+  };
+  auto expectTicks = [&](std::initializer_list<Tick> ticks) {
+    for (const Tick& t : ticks) {
+      SCOPED_TRACE(t.path);
+      EXPECT_TRUE(WaitFor([&] { return remote.Ticked(items[t.path]) == t.ticked; }, 5000));
+    }
+  };
+  EXPECT_TRUE(remote.Ticked(root));
+  expectTicks({{L"Example", true},
+               {L"Blog", true},
+               {L"News", true},
+               {L"News\\Daily", true},
+               {L"News\\Weekly", false},
+               {L"Empty", false}});
+  // Images: the local icon file has an image of its own (after the three fixed ones); the
+  // web icon shows the web page picture, folders the folder picture.
+  EXPECT_EQ(remote.Image(root), 0);
+  EXPECT_EQ(remote.Image(items[L"News"]), 1);
+  EXPECT_EQ(remote.Image(items[L"Blog"]), 2);
+  EXPECT_EQ(remote.Image(items[L"Example"]), 3);
+
+  // Untick a shortcut and a folder with Space; the folder's tick goes down to both shortcuts.
+  PressSpace(tree, items[L"Example"]);
+  expectTicks({{L"Example", false}});
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News"]));
+  PressSpace(tree, items[L"News"]);
+  expectTicks({{L"News", false}, {L"News\\Daily", false}, {L"News\\Weekly", false}});
+  // Tick one of them again: the folder stays unticked.
+  PressSpace(tree, items[L"News\\Weekly"]);
+  expectTicks({{L"News\\Weekly", true}, {L"News", false}});
+  // Untick and tick Blog again by clicks on its check box.
+  std::optional<POINT> box = remote.CheckBoxPoint(items[L"Blog"]);
+  ASSERT_TRUE(box.has_value());
+  Click(tree, *box);
+  expectTicks({{L"Blog", false}});
+  Click(tree, *box);
+  expectTicks({{L"Blog", true}});
+  EXPECT_TRUE(remote.Ticked(root)) << "a change never travels up";
+
+  Screenshot(L"wiskcfg_tree_page");
+
+  HWND ok = FindDescendant(window, WC_BUTTONW, L"OK");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  ASSERT_TRUE(cfg.WaitForExit(30000).has_value());
+
+  struct Written {
+    const wchar_t* file;
+    const wchar_t* mark;
+  } written[] = {{L"Example.url", L"Off"},
+                 {L"Blog.url", L"On"},
+                 {L"News\\Daily.url", L"Off"},
+                 {L"News\\Weekly.url", L"On"}};
+  for (const auto& w : written) {
+    SCOPED_TRACE(w.file);
+    EXPECT_EQ(Mark(fav + L"\\" + w.file), w.mark);
+    // Everything else stays as it was; the mark is the one key added or changed.
+    std::vector<std::string> expected;
+    bool replaced = false;
+    for (const auto& e : before[w.file]) {
+      if (e.rfind("[Wisket]|Ex=", 0) == 0) {
+        expected.push_back("[Wisket]|Ex=" + Ansi(w.mark));
+        replaced = true;
+      } else {
+        expected.push_back(e);
+      }
+    }
+    if (!replaced) expected.push_back("[Wisket]|Ex=" + Ansi(w.mark));
+    EXPECT_EQ(Entries(fav + L"\\" + w.file), expected);
+  }
+  EXPECT_EQ(Entries(fav + L"\\Shop.URL"), before[L"Shop.URL"]);
+
+  // The cleaner protects the ticked favourites' sites only.
+  const wchar_t* kept[] = {L"http://blog.example.net/img/a.gif",
+                           L"http://weekly.example.org/img/a.gif"};
+  const wchar_t* gone[] = {L"http://www.example.com/img/a.gif",
+                           L"http://daily.example.org/img/a.gif"};
+  for (auto url : kept) Cache(url);
+  for (auto url : gone) Cache(url);
+  Process run = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(run.started());
+  ASSERT_EQ(run.WaitForExit(120000), std::optional<DWORD>(0));
+  for (auto url : kept) EXPECT_TRUE(Cached(url)) << std::string(url, url + wcslen(url));
+  for (auto url : gone) EXPECT_FALSE(Cached(url)) << std::string(url, url + wcslen(url));
+}
+
+}  // namespace
+}  // namespace wisket::wintest
