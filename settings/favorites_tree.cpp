@@ -58,6 +58,8 @@ void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
 
 void FavoritesTree::FillTree(const std::wstring& path) { FillTree(path, 0); }
 
+// A visible folder named Icon (normally the cleaner's hidden icon folder) is filled like any
+// other: the cleaner's walk enters it too, so every favourite it protects can be unticked here.
 void FavoritesTree::FillTree(const std::wstring& path, int depth) {
   // A folder met again (a link back up the tree) was filled completely the first time; its
   // node stays, without children.

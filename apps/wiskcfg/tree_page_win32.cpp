@@ -114,7 +114,7 @@ HBITMAP DrawPicture(void (*draw)(HDC)) {
 }  // namespace
 
 TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id)
-    : sys_(sys), model_(sys.Files, sys.Profiles, sys.Ansi, *this) {
+    : model_(sys.Files, sys.Profiles, sys.Ansi, *this) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   // Check boxes are added after creation: given at creation, ticks set before the first

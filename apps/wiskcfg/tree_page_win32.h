@@ -51,7 +51,6 @@ class TreePageWin32 final : public TreePage, private IconLoader {
 
   static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
-  Platform& sys_;
   FavoritesTree model_;
   HWND tree_ = nullptr;
   HIMAGELIST images_ = nullptr;
