@@ -22,6 +22,8 @@ bool HasWildcardChar(const std::wstring& text) {
   return std::any_of(text.begin(), text.end(), IsWildcardChar);
 }
 
+// Server names are ASCII in practice (international names travel in their ASCII form), which
+// the C library folds alike in every locale.
 wchar_t FoldCase(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
 
 // Every "|" separates; an empty text has no elements, and bars at the ends or in a row give
@@ -71,7 +73,9 @@ class ExceptionServers {
 // leads back to the start state; the others get dense classes, so the automaton is a table.
 class LiteralSearch {
  public:
-  void Add(const std::wstring& literal, std::int32_t rank) { literals_.emplace_back(literal, rank); }
+  void Add(const std::wstring& literal, std::int32_t rank) {
+    literals_.emplace_back(literal, rank);
+  }
 
   void Build() {
     for (const auto& lr : literals_)
@@ -273,8 +277,7 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
     if (tag != WwwRoot && tag != BareDomainRoot) continue;
     const std::wstring text = urls.TextAt(i);
     // A "www." root widens to its domain: the text less "www", keeping the ".".
-    literals.push_back(tag == WwwRoot ? text.substr(std::min<std::size_t>(3, text.size()))
-                                      : text);
+    literals.push_back(tag == WwwRoot ? text.substr(std::min<std::size_t>(3, text.size())) : text);
     if (i % 2 == 0) ++steps;
   }
 

@@ -33,8 +33,8 @@ class Generator {
   Scenario Make() {
     Scenario s;
     s.login = Pick({L"me@", L"me@", L"me@", L"@", L"joe#1@", L"j?e@", L"a*b@", L"x[1-3]@"});
-    s.serverStrings = Pick({L"", L"", L"members", L"|", L"home||members", L"members|",
-                            L"WWW|ex", L"~", L"m?|a"});
+    s.serverStrings =
+        Pick({L"", L"", L"members", L"|", L"home||members", L"members|", L"WWW|ex", L"~", L"m?|a"});
     const int hosts = Below(12) + 1;
     for (int i = 0; i < hosts; ++i) hosts_.push_back(Host());
     const int roots = Below(10);
@@ -66,8 +66,8 @@ class Generator {
   }
 
   std::wstring Label() {
-    return Pick({L"www", L"www", L"images", L"a", L"ex", L"example", L"ample", L"members",
-                 L"m~e", L"x?y", L"n#1", L"[ab]", L"b", L"co", L"com", L"net", L"WWW", L"Ex"});
+    return Pick({L"www", L"www", L"images", L"a", L"ex", L"example", L"ample", L"members", L"m~e",
+                 L"x?y", L"n#1", L"[ab]", L"b", L"co", L"com", L"net", L"WWW", L"Ex"});
   }
   // Hosts nest and share suffixes: a new host often extends an earlier one.
   std::wstring Host() {
@@ -79,10 +79,14 @@ class Generator {
   std::wstring Link() {
     std::wstring host = hosts_.empty() || Chance(20) ? Host() : Pick(hosts_);
     switch (Below(8)) {
-      case 0: return L"www." + host;
-      case 1: return host.substr(0, static_cast<std::size_t>(Below(4)));  // short, even empty
-      case 2: return host + L"/dir";
-      default: return host;
+      case 0:
+        return L"www." + host;
+      case 1:
+        return host.substr(0, static_cast<std::size_t>(Below(4)));  // short, even empty
+      case 2:
+        return host + L"/dir";
+      default:
+        return host;
     }
   }
   std::wstring VisitLogin(const std::wstring& login) {
@@ -139,8 +143,8 @@ Outcome Widen(const Scenario& s, bool literal) {
       WidenRootLinks(run, pass);
     view.log.push_back(L"end of pass");
   }
-  return {Contents(state.lstCache), Contents(state.lstVisit), view.log,
-          state.ProgressBar.Value(), state.ProgressBar.hBrush()};
+  return {Contents(state.lstCache), Contents(state.lstVisit), view.log, state.ProgressBar.Value(),
+          state.ProgressBar.hBrush()};
 }
 
 std::string Describe(const Scenario& s) {

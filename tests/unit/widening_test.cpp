@@ -77,8 +77,10 @@ TEST(WideningTest, EveryRootWidensButOnlyEvenPositionsStep) {
   World w;
   // lstUrl sorts to: a.com (0, no root), b.com (1, odd), c.com (2, even), www.d.com (3, odd).
   Fill(w.state.lstUrl, {{L"a.com", 0}, {L"b.com", 2}, {L"c.com", 2}, {L"www.d.com", 1}});
-  Fill(w.state.lstCache, {{L"http://x.b.com/1", 0}, {L"http://x.c.com/2", 0},
-                          {L"http://x.d.com/3", 0}, {L"http://x.e.com/4", 0}});
+  Fill(w.state.lstCache, {{L"http://x.b.com/1", 0},
+                          {L"http://x.c.com/2", 0},
+                          {L"http://x.d.com/3", 0},
+                          {L"http://x.e.com/4", 0}});
   w.view.recordDrawing = false;
   w.Widen(kNormalCacheEntry);
   EXPECT_EQ(Contents(w.state.lstCache), (Entries{{L"http://x.e.com/4", 0}}));

@@ -33,8 +33,8 @@ bool InCache(const std::wstring& url) {
 void Commit(const std::wstring& url, DWORD type) {
   DeleteUrlCacheEntryW(url.c_str());
   FILETIME zero{};
-  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr,
-                                   nullptr))
+  ASSERT_TRUE(
+      CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
       << GetLastError();
   ASSERT_TRUE(InCache(url));
 }
