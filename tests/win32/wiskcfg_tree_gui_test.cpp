@@ -19,6 +19,8 @@ namespace {
 
 const wchar_t kCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
 const wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";
+const wchar_t kGreekName[] = L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1";
+const std::wstring kGreekFile = std::wstring(kGreekName) + L".url";
 
 // A 16 x 16 icon file of one colour (32 bits per pixel, opaque), as an icon editor writes it.
 std::string IconFileBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -230,6 +232,8 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
     Add(L"News\\Daily.url", "http://daily.example.org/", "");
     Add(L"News\\Weekly.url", "http://weekly.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
     Add(L"Shop.URL", "http://shop.example.com/", "");
+    // A name outside the ANSI code page, which only the wide functions reach.
+    Add(kGreekFile, "http://greek.example.gr/", "");
   }
   void Add(const std::wstring& below, const std::string& url, const std::string& more,
            const std::string& tail = "") {
@@ -281,8 +285,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   for (const auto& [path, item] : items) shown.push_back(path);
   // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url".
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
-                                              L"News\\Daily", L"News\\Weekly"}));
-  ASSERT_EQ(items.size(), 6u);
+                                              L"News\\Daily", L"News\\Weekly", kGreekName}));
+  ASSERT_EQ(items.size(), 7u);
   EXPECT_FALSE(remote.Expanded(items[L"News"]));
 
   struct Tick {
@@ -340,7 +344,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   } written[] = {{L"Example.url", L"Off"},
                  {L"Blog.url", L"On"},
                  {L"News\\Daily.url", L"Off"},
-                 {L"News\\Weekly.url", L"On"}};
+                 {L"News\\Weekly.url", L"On"},
+                 {kGreekFile.c_str(), L"On"}};
   for (const auto& w : written) {
     SCOPED_TRACE(w.file);
     EXPECT_EQ(Mark(fav + L"\\" + w.file), w.mark);
