@@ -62,3 +62,8 @@ foreach(src ${WISKET_WIN32_TESTS})
     ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools"
     TIMEOUT 900 LABELS win32)
 endforeach()
+
+# Wine maps file names through the Unix locale's character set; names outside ASCII need UTF-8.
+if(TEST win32.favorites_e2e_test)
+  set_property(TEST win32.favorites_e2e_test APPEND PROPERTY ENVIRONMENT "LC_ALL=C.UTF-8")
+endif()

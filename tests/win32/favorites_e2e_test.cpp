@@ -1,0 +1,118 @@
+// The cleaner run for real under Wine over a favourites folder and a seeded URL cache: what the
+// favourites protect stays, everything else goes.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wininet.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/win32/support/harness.h"
+
+namespace wisket::wintest {
+namespace {
+
+std::string Utf8(const std::wstring& s) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr,
+                              nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::wstring LoginName() {
+  wchar_t name[256];
+  DWORD size = ARRAYSIZE(name);
+  return GetUserNameW(name, &size) ? name : L"";
+}
+
+bool InCache(const std::wstring& url) {
+  DWORD size = 0;
+  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// An entry without a local file, of exactly the type the cleaner will read back.
+void Commit(const std::wstring& url, DWORD type) {
+  FILETIME zero{};
+  ASSERT_TRUE(
+      CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
+      << GetLastError();
+  ASSERT_TRUE(InCache(url));
+}
+
+std::string Shortcut(const std::string& url, const std::string& more = "") {
+  return "[InternetShortcut]\r\nURL=" + url + "\r\n" + more;
+}
+
+TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
+  // History entries are judged too; no age limits and no root links, so only the favourites'
+  // own markers decide.
+  ProgramFolder folder(std::string(" 1 \r\nne\r\n\r\n"));
+  ASSERT_TRUE(folder.ok());
+  const std::wstring fav = FavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  const std::wstring user = LoginName();
+  ASSERT_FALSE(user.empty());
+
+  ASSERT_TRUE(WriteBytes(fav + L"\\Example.url", Shortcut("http://www.example.com/index.html")));
+  ASSERT_TRUE(WriteBytes(fav + L"\\Excluded.url",
+                         Shortcut("http://excluded.example.org/", "[Wisket]\r\nEx=Off\r\n")));
+  ASSERT_TRUE(MakeFolders(fav + L"\\Sub"));
+  ASSERT_TRUE(WriteBytes(fav + L"\\Sub\\Deep.url", Shortcut("http://deep.example.net/dir/")));
+  ASSERT_TRUE(MakeFolders(fav + L"\\Secret"));
+  ASSERT_TRUE(WriteBytes(fav + L"\\Secret\\Hidden.url", Shortcut("http://hidden.example.org/")));
+  ASSERT_TRUE(SetFileAttributesW((fav + L"\\Secret").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteBytes(fav + L"\\\x65E5\x672C\x8A9E.url", Shortcut("http://unicode.example.jp/")))
+      << "a file name outside the ANSI code page needs a UTF-8 Unix locale (LC_ALL=C.UTF-8)";
+
+  // A link from inside the tree back to its top: the walk must end all the same.
+  ASSERT_EQ(RunUnix(L"ln -s \"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites\" "
+                    L"\"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites/Sub/Loop\""),
+            0);
+  DWORD loop = GetFileAttributesW((fav + L"\\Sub\\Loop").c_str());
+  ASSERT_NE(loop, INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(loop & FILE_ATTRIBUTE_DIRECTORY);
+
+  struct Entry {
+    std::wstring url;
+    DWORD type;
+    bool kept;
+    const char* why;
+  };
+  const std::wstring visited = L"Visited: " + user + L"@";
+  const std::vector<Entry> entries = {
+      {L"http://www.example.com/img/a.gif", NORMAL_CACHE_ENTRY, true, "below a favourite"},
+      {L"http://other.example.net/c.gif", NORMAL_CACHE_ENTRY, false, "no favourite"},
+      {L"http://excluded.example.org/x.gif", NORMAL_CACHE_ENTRY, false,
+       "the favourite is excluded"},
+      {L"http://hidden.example.org/h.gif", NORMAL_CACHE_ENTRY, false,
+       "the favourite is in a hidden folder"},
+      {L"http://deep.example.net/dir/p.gif", NORMAL_CACHE_ENTRY, true, "favourite in a subfolder"},
+      {L"http://deep.example.net/q.gif", NORMAL_CACHE_ENTRY, false,
+       "above the subfolder favourite's link"},
+      {L"http://unicode.example.jp/u.gif", NORMAL_CACHE_ENTRY, true,
+       "favourite with a non-ANSI file name"},
+      {visited + L"http://www.example.com/index.html", URLHISTORY_CACHE_ENTRY, true,
+       "history of a favourite"},
+      {visited + L"http://other.example.net/", URLHISTORY_CACHE_ENTRY, false,
+       "history of no favourite"},
+      {visited + L"http://excluded.example.org/", URLHISTORY_CACHE_ENTRY, false,
+       "history, excluded favourite"},
+  };
+  for (const Entry& e : entries) Commit(e.url, e.type);
+
+  Process cleaner = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(cleaner.started());
+  ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
+
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(Utf8(e.url) + ": " + e.why);
+    EXPECT_EQ(InCache(e.url), e.kept);
+  }
+}
+
+}  // namespace
+}  // namespace wisket::wintest
