@@ -11,9 +11,9 @@ namespace wisket {
 
 // Hands one shortcut's web icon over to be copied (shortcut, icon address, favourites folder);
 // the answer is not looked at. LocalizeIcon unless a test watches the hand-off.
-using IconLocalizer = std::function<bool(Platform& sys, const std::wstring& shortcut,
-                                         const std::wstring& address,
-                                         const std::wstring& favoritesFolder)>;
+using IconLocalizer =
+    std::function<bool(Platform& sys, const std::wstring& shortcut, const std::wstring& address,
+                       const std::wstring& favoritesFolder)>;
 
 void CollectFavorites(RunContext& run);
 void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon);

@@ -64,8 +64,7 @@ Token ReadToken(const std::wstring& pattern, std::size_t p, wchar_t c, CaseMode 
           i += 2;
         }
         // Without case, [A-Z] and [a-z] both take every letter of either case.
-        found = InRange(c, low, high) ||
-                (fold && InRange(folded, FoldCase(low), FoldCase(high)));
+        found = InRange(c, low, high) || (fold && InRange(folded, FoldCase(low), FoldCase(high)));
       }
       return {close + 1, found != negated};
     }

@@ -99,7 +99,7 @@ TEST(CollectFavoritesTest, EachFavouriteAddsItsLinkAndTwoProtectedMarkers) {
       {L"http://www.example.ne.jp/", L"www.example.ne.jp", 0},
       {L"http://www.example.com/find?q=a/b", L"www.example.com/find?q=a/b", 0},
       {L"http://WWW.example.com/", L"WWW.example.com", 0},
-      {L"http://example.com/?id=7", L"example.com/?id=7", 0},  // "=" keeps the link whole
+      {L"http://example.com/?id=7", L"example.com/?id=7", 0},       // "=" keeps the link whole
       {L"see http://www.example.com/", L"p://www.example.com", 0},  // seven characters go
       {L"http://", L"", 0},
   };
@@ -160,7 +160,7 @@ TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
   Favorites f;
   f.Link(L"a.url", L"http://www.example.com/", more);
   f.Link(L"b.url", L"http://www.example.com/", more + L"[Wisket]\r\nEx=Off\r\n");  // excluded
-  f.Link(L"c.url", L"ftp://ftp.example.com/", more);                             // no http link
+  f.Link(L"c.url", L"ftp://ftp.example.com/", more);                               // no http link
   f.Link(L"d.url", L"http://www.example.com/", L"IconFile=C:\\Fav\\Icon\\local.ico\r\n");
   f.Link(L"e.url", L"http://www.example.com/", L"IconFile=https://www.example.com/i.ico\r\n");
   f.Link(L"f.url", L"http://www.example.com/", L"IconFile=HTTP://www.example.com/i.ico\r\n");

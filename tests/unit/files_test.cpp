@@ -53,8 +53,7 @@ TEST_F(FilesTest, DefaultPatternNeedsADotButEveryFolderIsWalked) {
   File(L"C:\\Fav\\a.b");
   EXPECT_EQ(files.Pattern(), L"*.*");
   EXPECT_EQ(files.Attributes(), 49);
-  EXPECT_EQ(files.Find(L"C:\\Fav"),
-              (Paths{L"C:\\Fav\\a.b", L"C:\\Fav\\Docs\\README\\notes.txt"}));
+  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.b", L"C:\\Fav\\Docs\\README\\notes.txt"}));
 }
 
 TEST_F(FilesTest, ShortcutPatternIgnoresCaseAndAMatchingFolderIsBothResultAndWalked) {
@@ -64,7 +63,7 @@ TEST_F(FilesTest, ShortcutPatternIgnoresCaseAndAMatchingFolderIsBothResultAndWal
   File(L"C:\\Fav\\notes.txt");
   files.Pattern(L"*.url");
   EXPECT_EQ(files.Find(L"C:\\Fav\\"),
-              (Paths{L"C:\\Fav\\News.URL", L"C:\\Fav\\Old.url", L"C:\\Fav\\Old.url\\inner.url"}));
+            (Paths{L"C:\\Fav\\News.URL", L"C:\\Fav\\Old.url", L"C:\\Fav\\Old.url\\inner.url"}));
 }
 
 TEST_F(FilesTest, HiddenAndSystemEntriesAreNeitherReturnedNorWalked) {
@@ -79,8 +78,8 @@ TEST_F(FilesTest, HiddenAndSystemEntriesAreNeitherReturnedNorWalked) {
   EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\shown.url"}));
 
   files.Attributes(49 | 2);  // hidden allowed: the hidden folder is walked
-  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\shown.url", L"C:\\Fav\\hidden.url",
-                                                  L"C:\\Fav\\Icon\\inside.url"}));
+  EXPECT_EQ(files.Find(L"C:\\Fav"),
+            (Paths{L"C:\\Fav\\shown.url", L"C:\\Fav\\hidden.url", L"C:\\Fav\\Icon\\inside.url"}));
 }
 
 TEST_F(FilesTest, PathWithAndWithoutTrailingSeparatorGiveTheSameList) {
@@ -101,9 +100,8 @@ TEST_F(FilesTest, AFoldersOwnMatchesComeBeforeItsSubfoldersWhateverTheListingOrd
   File(L"C:\\A\\B\\D\\d.url");
   File(L"C:\\A\\B\\b2.url");
   files.Pattern(L"*.url");
-  EXPECT_EQ(files.Find(L"C:\\A"),
-              (Paths{L"C:\\A\\a.url", L"C:\\A\\B\\b.url", L"C:\\A\\B\\b2.url",
-                          L"C:\\A\\B\\D\\d.url", L"C:\\A\\C\\c.url"}));
+  EXPECT_EQ(files.Find(L"C:\\A"), (Paths{L"C:\\A\\a.url", L"C:\\A\\B\\b.url", L"C:\\A\\B\\b2.url",
+                                         L"C:\\A\\B\\D\\d.url", L"C:\\A\\C\\c.url"}));
 }
 
 TEST_F(FilesTest, EmptyTreesAndMissingFoldersGiveNothing) {
@@ -150,13 +148,13 @@ TEST_F(FilesTest, FailingStepsAreSkippedAndTheWalkGoesOn) {
   File(L"C:\\Fav\\D\\d.url");
   files.Pattern(L"*.url");
   fs.faults.FailOnce("ListFolder", 2);  // B cannot be listed
-  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\C\\c.url",
-                                                  L"C:\\Fav\\D\\d.url"}));
+  EXPECT_EQ(files.Find(L"C:\\Fav"),
+            (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\C\\c.url", L"C:\\Fav\\D\\d.url"}));
 
   // Attributes are read for a.url, B, B\b.url, then C: C's read fails, so C is not walked.
   fs.faults.FailOnce("GetAttributes", 4);
-  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\B\\b.url",
-                                                  L"C:\\Fav\\D\\d.url"}));
+  EXPECT_EQ(files.Find(L"C:\\Fav"),
+            (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\B\\b.url", L"C:\\Fav\\D\\d.url"}));
 
   fs.faults.FailFrom("ListFolder");
   EXPECT_EQ(files.Find(L"C:\\Fav"), Paths{});

@@ -59,8 +59,7 @@ TEST_F(ShortcutTest, ValuesAreCutTo254Characters) {
 
 TEST_F(ShortcutTest, FoldersMissingFilesAndUnreadableFilesReadEmptyAndAreNotExcluded) {
   sys.files.AddFolder(L"C:\\Fav\\Folder.url");
-  EXPECT_EQ(ReadProfileString(sys.profiles, L"C:\\Fav\\Folder.url", kShortcutSection, L"URL"),
-            L"");
+  EXPECT_EQ(ReadProfileString(sys.profiles, L"C:\\Fav\\Folder.url", kShortcutSection, L"URL"), L"");
   EXPECT_EQ(ReadProfileString(sys.profiles, L"C:\\Fav\\Missing.url", kShortcutSection, L"URL"),
             L"");
   EXPECT_FALSE(IsExcluded(sys.profiles, sys.ansi, L"C:\\Fav\\Missing.url"));
