@@ -40,13 +40,22 @@ std::wstring TempFolder() {
 class Win32Subject final : public Subject {
  public:
   Win32Subject() {
-    static int counter = 0;
-    root_ = TempFolder() + L"wisket-contract-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter) + L"\\";
-    wintest::RemoveTree(root_);
-    wintest::MakeFolders(root_);
+    // Wine reuses process ids across runs, so the name also takes the time.
+    const std::wstring stem = TempFolder() + L"wisket-contract-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(GetTickCount()) + L"-";
+    for (int n = 0; root_.empty() && n < 1000; ++n)
+      if (CreateDirectoryW((stem + std::to_wstring(n)).c_str(), nullptr))
+        root_ = stem + std::to_wstring(n) + L"\\";
+    if (root_.empty()) ADD_FAILURE() << "cannot make a folder for the test";
   }
-  ~Win32Subject() override { wintest::RemoveTree(root_); }
+  ~Win32Subject() override {
+    // Wine removes no Unix symbolic link, so the links go through the Unix side first.
+    std::wstring links;
+    for (const auto& l : unixLinks_) links += L" '" + l + L"'";
+    if (!links.empty()) wintest::RunUnix(L"rm -f" + links);
+    if (!root_.empty()) wintest::RemoveTree(root_.substr(0, root_.size() - 1));
+  }
 
   wisket::FileSystem& Files() override { return sys_.files; }
   wisket::ProfileFiles& Profiles() override { return sys_.profiles; }
@@ -72,6 +81,7 @@ class Win32Subject final : public Subject {
                                  SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */) != 0;
     }
     auto code = wintest::RunUnix(L"ln -s '" + unixTarget + L"' '" + unixLink + L"'");
+    unixLinks_.push_back(unixLink);
     return code && *code == 0 && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   std::optional<std::string> Content(const std::wstring& path) override {
@@ -101,6 +111,7 @@ class Win32Subject final : public Subject {
 
  private:
   std::wstring root_;
+  std::vector<std::wstring> unixLinks_;
   win32::Win32Platform sys_;
 };
 
