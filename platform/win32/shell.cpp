@@ -1,6 +1,5 @@
 #include "platform/win32/shell.h"
 
-#include <lmcons.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -20,8 +19,9 @@ std::wstring Win32Shell::SpecialFolder(int csidl) {
 }
 
 std::wstring Win32Shell::LoginName() {
-  wchar_t name[UNLEN] = {};
-  DWORD size = UNLEN;
+  // 255 characters with the terminating NUL: a longer name reads as no name.
+  wchar_t name[255] = {};
+  DWORD size = 255;
   if (!GetUserNameW(name, &size) || size == 0) return std::wstring();
   // The size reported counts the terminating NUL.
   return std::wstring(name, size - 1);
