@@ -5,14 +5,13 @@
 
 #include <vector>
 
+#include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/tree_page_win32.h"
 #include "engine/settings_file.h"
 
 namespace wisket::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"WisketSettings";
-constexpr wchar_t kFrameClass[] = L"WisketFrame";
 constexpr wchar_t kFontFace[] = L"MS UI Gothic";
 constexpr int kFontPoints = 9;
 constexpr int kIconId = 1;
@@ -21,6 +20,9 @@ constexpr int kClientWidth = 6510, kClientHeight = 5565;
 // Posted to the window to move the focus once the current event is over: moving it from
 // inside a focus change would nest one focus change in another.
 constexpr UINT kDeferredFocus = WM_APP + 1;
+// Posted when a tab change was refused: a tab strip told to change by TCM_SETCURFOCUS moves
+// its selection even when the change is refused, so it is put back once it has done so.
+constexpr UINT kRestoreTab = WM_APP + 2;
 
 enum class Kind { Tab, Page, Frame, Check, Label, Edit, UpDown, Tree, Button };
 enum Flags : unsigned {
@@ -103,12 +105,6 @@ const Row& RowOf(Ctl c) {
 
 FrmSettingWindow* g_window = nullptr;  // the program's one window, for the focus hook
 
-int ControlId(Ctl c) {
-  if (c == Ctl::cmdOk) return IDOK;
-  if (c == Ctl::cmdCancel) return IDCANCEL;
-  return 100 + static_cast<int>(c);
-}
-
 std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(
@@ -188,7 +184,7 @@ void FrmSettingWindow::Register() {
   if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kWindowClass;
+  wc.lpszClassName = kSettingsWindowClass;
   RegisterClassExW(&wc);
 
   WNDCLASSEXW frame = {};
@@ -216,8 +212,8 @@ bool FrmSettingWindow::Create() {
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExW(exStyle, kWindowClass, kSettingsCaption, style, x, y, width, height,
-                            nullptr, nullptr, instance_, this);
+  window_ = CreateWindowExW(exStyle, kSettingsWindowClass, kSettingsCaption, style, x, y, width,
+                            height, nullptr, nullptr, instance_, this);
   if (!window_) return false;
 
   // An explicit face with Japanese glyphs, so that the texts show on a system of any language.
@@ -502,7 +498,11 @@ LRESULT FrmSettingWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT FrmSettingWindow::OnNotify(const NMHDR& header) {
   if (form_ && !closing_ && header.hwndFrom == Control(Ctl::TabStrip1)) {
     // TRUE keeps the current tab: a day box that fails validation keeps the focus.
-    if (header.code == TCN_SELCHANGING) return form_->TabChanging() ? FALSE : TRUE;
+    if (header.code == TCN_SELCHANGING) {
+      if (form_->TabChanging()) return FALSE;
+      PostMessageW(window_, kRestoreTab, 0, 0);
+      return TRUE;
+    }
     if (header.code == TCN_SELCHANGE) {
       const int selected = static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0));
       form_->TabStrip1_Click(selected + 1);
@@ -550,6 +550,11 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       } else if (lastFocus_ && IsWindow(lastFocus_)) {
         ::SetFocus(lastFocus_);
       }
+      return 0;
+    case kRestoreTab:
+      if (form_ && !closing_)
+        SendMessageW(Control(Ctl::TabStrip1), TCM_SETCURSEL,
+                     static_cast<WPARAM>(form_->SelectedTab() - 1), 0);
       return 0;
     case kDeferredFocus: {
       const int c = static_cast<int>(wParam);

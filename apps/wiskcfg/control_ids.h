@@ -1,0 +1,19 @@
+#pragma once
+// How frmSetting's window names its controls to the system: the window class and the control
+// ids. Programs that drive the window from outside (the GUI tests) find controls by these.
+#include <windows.h>
+
+#include "settings/frm_setting.h"
+
+namespace wisket::win32 {
+
+inline constexpr wchar_t kSettingsWindowClass[] = L"WisketSettings";
+inline constexpr wchar_t kFrameClass[] = L"WisketFrame";
+
+// OK and Cancel carry the ids the dialog keys send (Enter, Escape); every other control
+// 100 + its place in Ctl.
+constexpr int ControlId(Ctl c) {
+  return c == Ctl::cmdOk ? IDOK : c == Ctl::cmdCancel ? IDCANCEL : 100 + static_cast<int>(c);
+}
+
+}  // namespace wisket::win32

@@ -1,0 +1,278 @@
+// Drives the real Wiskcfg.exe window from outside, by messages, and looks at what it writes and
+// starts.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "apps/wiskcfg/control_ids.h"
+#include "settings/frm_setting.h"
+#include "tests/win32/support/harness.h"
+
+namespace wisket {
+namespace {
+
+using namespace wintest;
+using win32::ControlId;
+using win32::kSettingsWindowClass;
+
+constexpr wchar_t kStartedMarker[] = L"cleaner-started.txt";
+
+std::wstring ModulePath() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path;
+}
+
+// Started under the cleaner's file name, this program stands in for the cleaner: it leaves a
+// marker with its command line beside itself and ends before any test runs. A real cleaner
+// would run a whole cleaning pass and end at a moment of its own choosing.
+const bool kStandIn = [] {
+  const std::wstring self = ModulePath();
+  const std::wstring name = L"\\Wiskrun.exe";
+  if (self.size() < name.size() ||
+      _wcsicmp(self.c_str() + self.size() - name.size(), name.c_str()) != 0)
+    return false;
+  const std::wstring folder = self.substr(0, self.size() - name.size());
+  const std::wstring line = GetCommandLineW();
+  WriteBytes(folder + L"\\" + kStartedMarker, std::string(line.begin(), line.end()));
+  ExitProcess(0);
+}();
+
+struct FindById {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
+  auto* find = reinterpret_cast<FindById*>(param);
+  if (GetDlgCtrlID(hwnd) != find->id) return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+class WiskcfgGuiTest : public ::testing::Test {
+ protected:
+  // The prefix's stand-in for "MS UI Gothic" is a proportional face, as the real one is, so
+  // that the captions fit their controls as they would on Windows.
+  static void SetUpTestSuite() {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      const wchar_t face[] = L"IPAPGothic";
+      RegSetValueExW(key, L"MS UI Gothic", 0, REG_SZ, reinterpret_cast<const BYTE*>(face),
+                     sizeof face);
+      RegCloseKey(key);
+    }
+  }
+
+  // Starts Wiskcfg.exe in a fresh program folder whose cleaner is this program's stand-in.
+  HWND Open(const std::string& settings) {
+    folder_ = std::make_unique<ProgramFolder>(settings);
+    if (!folder_->ok()) return nullptr;
+    if (!CopyFileW(ModulePath().c_str(), folder_->Cleaner().c_str(), FALSE)) return nullptr;
+    process_ = Process::Start(folder_->SettingsProgram());
+    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, kSettingsCaption, 20000);
+    return window_;
+  }
+
+  HWND Get(Ctl c) const {
+    FindById find{ControlId(c), nullptr};
+    EnumChildWindows(window_, MatchId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
+  bool Ticked(Ctl c) const { return SendMessageW(Get(c), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  bool Enabled(Ctl c) const { return IsWindowEnabled(Get(c)) != FALSE; }
+  std::wstring TextOf(Ctl c) const { return Text(Get(c)); }
+  void Click(Ctl c) const { SendMessageW(Get(c), BM_CLICK, 0, 0); }
+  void Type(Ctl c, const wchar_t* text) const {
+    SendMessageW(Get(c), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+  void SelectTab(int index) const {
+    SendMessageW(Get(Ctl::TabStrip1), TCM_SETCURFOCUS, static_cast<WPARAM>(index), 0);
+  }
+  int CurrentTab() const {
+    return static_cast<int>(SendMessageW(Get(Ctl::TabStrip1), TCM_GETCURSEL, 0, 0));
+  }
+  bool Closed() const {
+    return WaitFor([&] { return !IsWindow(window_); }, 10000);
+  }
+  std::string SettingsFile() const {
+    return ReadBytes(folder_->File(L"Wiskrun.set")).value_or("<unreadable>");
+  }
+  bool CleanerStarted(DWORD waitMs) const {
+    return WaitFor([&] { return FileExists(folder_->File(kStartedMarker)); }, waitMs);
+  }
+
+  std::unique_ptr<ProgramFolder> folder_;
+  Process process_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
+  // A few favourites, so that the second page's picture shows a tree.
+  const std::wstring favorites = FavoritesFolder();
+  ASSERT_TRUE(MakeFolders(favorites + L"\\News"));
+  WriteBytes(favorites + L"\\Example.url", "[InternetShortcut]\r\nURL=http://www.example.com/\r\n");
+  WriteBytes(favorites + L"\\News\\Daily.url",
+             "[InternetShortcut]\r\nURL=http://news.example.net/\r\n[Wisket]\r\nEx=Off\r\n");
+  ASSERT_TRUE(Open(" 32 \r\nne\r\nhomepage|members\r\n"));
+
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const SIZE client = ClientSize(window_);
+  EXPECT_EQ(client.cx, MulDiv(6510, dpiX, 1440));
+  EXPECT_EQ(client.cy, MulDiv(5565, dpiY, 1440));
+  const LONG style = GetWindowLongW(window_, GWL_STYLE);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_TRUE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+
+  struct Caption {
+    Ctl control;
+    const wchar_t* text;
+  };
+  const Caption kCaptions[] = {
+      {Ctl::chkRun0, L"履歴の削除(&H)"},
+      {Ctl::chkRun2, L"サイトのアイコンをローカルにコピーし，置き換える(&F)"},
+      {Ctl::chkLAP0, L"古いキャッシュの削除(M):"},
+      {Ctl::lblDay1, L"保存する日数(&T):"},
+      {Ctl::chkRoot, L"WWW サーバーのルートリンクは階層下に他のサーバー名を含める(&E):"},
+      {Ctl::Label3, L"( 複数指定するときは | で区切る）"},
+      {Ctl::chkRun3, L"終了後、Wisket を実行する(&R)"},
+      {Ctl::cmdCancel, L"ｷｬﾝｾﾙ"},
+      {Ctl::txtOrg, L"ne"},
+      {Ctl::txtStr, L"homepage|members"},
+      {Ctl::txtDay0, L"180"},
+      {Ctl::txtDay1, L"90"},
+  };
+  for (const Caption& c : kCaptions) {
+    SCOPED_TRACE(ControlId(c.control));
+    EXPECT_EQ(TextOf(c.control), c.text);
+  }
+
+  for (Ctl c : {Ctl::chkRun0, Ctl::chkRun1, Ctl::chkRun2, Ctl::chkRun3, Ctl::chkRoot, Ctl::chkLAP1})
+    EXPECT_FALSE(Ticked(c)) << ControlId(c);
+  EXPECT_TRUE(Ticked(Ctl::chkLAP0));
+  for (Ctl c : {Ctl::lblDay0, Ctl::txtDay0, Ctl::updDay0, Ctl::fraLAP0, Ctl::chkLAP1, Ctl::lblHead0,
+                Ctl::Label3})
+    EXPECT_TRUE(Enabled(c)) << ControlId(c);
+  for (Ctl c : {Ctl::lblDay1, Ctl::txtDay1, Ctl::updDay1, Ctl::fraLAP1, Ctl::txtOrg, Ctl::txtStr,
+                Ctl::fraRoot})
+    EXPECT_FALSE(Enabled(c)) << ControlId(c);
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
+  EXPECT_FALSE(IsWindowVisible(Get(Ctl::fraStage1)));
+  Screenshot(L"wiskcfg-page1");
+
+  Click(Ctl::chkRoot);
+  EXPECT_TRUE(Ticked(Ctl::chkRoot));
+  for (Ctl c : {Ctl::fraRoot, Ctl::txtOrg, Ctl::txtStr}) EXPECT_TRUE(Enabled(c)) << ControlId(c);
+  Click(Ctl::chkLAP1);
+  EXPECT_TRUE(Enabled(Ctl::txtDay1));
+  Click(Ctl::chkLAP0);
+  EXPECT_FALSE(Enabled(Ctl::txtDay0));
+
+  SelectTab(1);
+  EXPECT_EQ(CurrentTab(), 1);
+  EXPECT_FALSE(IsWindowVisible(Get(Ctl::fraStage0)));
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage1)));
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::trvBm)));
+  Screenshot(L"wiskcfg-page2");
+  SelectTab(0);
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
+
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 32 \r\nne\r\nhomepage|members\r\n");
+  EXPECT_FALSE(CleanerStarted(1500));
+}
+
+TEST_F(WiskcfgGuiTest, DayBoxesAreCorrectedWhenLeftAndOkWritesTheSpinners) {
+  ASSERT_TRUE(Open(" 96 \r\nne|\r\n\r\n"));
+  Type(Ctl::txtDay0, L"999");
+  Click(Ctl::chkRun1);  // moving the focus to a box validates the day box
+  EXPECT_EQ(TextOf(Ctl::txtDay0), L"720");
+  EXPECT_TRUE(Ticked(Ctl::chkRun1));
+  Type(Ctl::txtDay1, L"-5");
+  Click(Ctl::chkRun1);
+  EXPECT_EQ(TextOf(Ctl::txtDay1), L"0");
+  Type(Ctl::txtDay0, L"80");
+  Click(Ctl::cmdOk);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 96 \r\nne\r\n\r\n80\r\n0\r\n");
+  EXPECT_FALSE(CleanerStarted(1500));
+}
+
+TEST_F(WiskcfgGuiTest, ADayBoxThatIsNotANumberBlocksOkEnterAndTheTabButNotCancel) {
+  for (const wchar_t* text : {L"ab", L""}) {
+    SCOPED_TRACE(text[0] ? "ab" : "empty");
+    const std::string settings = " 112 \r\n\r\n\r\n100\r\n40\r\n";
+    ASSERT_TRUE(Open(settings));
+    Type(Ctl::txtDay1, text);
+    Click(Ctl::cmdOk);
+    PostMessageW(Get(Ctl::txtDay1), WM_KEYDOWN, VK_RETURN, 0);
+    SelectTab(1);
+    EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 0; }, 2000));
+    EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
+    Click(Ctl::chkRun0);
+    EXPECT_FALSE(Ticked(Ctl::chkRun0)) << "a click that would leave the box is dropped";
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_EQ(TextOf(Ctl::txtDay1), text);
+    EXPECT_EQ(SettingsFile(), settings);
+
+    Click(Ctl::cmdCancel);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(SettingsFile(), settings);
+  }
+  EXPECT_FALSE(CleanerStarted(1000));
+}
+
+TEST_F(WiskcfgGuiTest, OkWithTheRunBoxStartsTheCleanerFromTheProgramFolder) {
+  ASSERT_TRUE(Open("255\r\n\r\n\r\n"));
+  EXPECT_TRUE(Ticked(Ctl::chkRun3));
+  Click(Ctl::cmdOk);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 127 \r\n\r\n\r\n180\r\n90\r\n");
+  ASSERT_TRUE(CleanerStarted(15000));
+  const std::string commandLine = ReadBytes(folder_->File(kStartedMarker)).value_or("");
+  EXPECT_NE(commandLine.find("Wiskrun.exe"), std::string::npos) << commandLine;
+}
+
+TEST_F(WiskcfgGuiTest, EscapeClosesWithoutWriting) {
+  ASSERT_TRUE(Open(" 16 \r\n\r\n\r\n"));
+  PostMessageW(Get(Ctl::chkRun0), WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 16 \r\n\r\n\r\n");
+  EXPECT_FALSE(CleanerStarted(1500));
+}
+
+TEST_F(WiskcfgGuiTest, ASecondInstanceEndsAtOnceAndTheFirstStays) {
+  ASSERT_TRUE(Open(" 0 \r\n\r\n\r\n"));
+  Process second = Process::Start(folder_->SettingsProgram());
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.WaitForExit(10000), std::optional<DWORD>(0));
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_EQ(FindTopLevel(second.pid(), nullptr, nullptr), nullptr);
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(WiskcfgGuiTest, AnUnreadableSettingsFileIsReportedBeforeAnyWindow) {
+  folder_ = std::make_unique<ProgramFolder>(" 1 \r\n\r\n\r\n4\r\n");
+  ASSERT_TRUE(folder_->ok());
+  process_ = Process::Start(folder_->SettingsProgram());
+  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->text.find(L"Wiskrun.set"), std::wstring::npos);
+  EXPECT_EQ(FindTopLevel(process_.pid(), kSettingsWindowClass, nullptr, true), nullptr);
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1));
+}
+
+}  // namespace
+}  // namespace wisket
