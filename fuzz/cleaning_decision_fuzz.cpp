@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,20 +58,89 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.DayLinesPresent = true;
   in.Login = p.shell.login;
 
-  const std::wstring fav = p.shell.favorites + L"\\";
-  p.files.AddFolder(p.shell.favorites);
-  const int favorites = fdp.ConsumeIntegralInRange<int>(0, 8);
-  for (int i = 0; i < favorites; ++i) {
+  // The favourites tree: folders (some hidden or system, so never walked), shortcuts among them
+  // (some hidden, some with names the "*.url" pattern does not take, some with the same address
+  // as an earlier one), a folder named like a shortcut, and links back up the tree. Entries are
+  // listed in the order they are made; the model gets the favourites in the walk's order.
+  const std::wstring root = p.shell.favorites;
+  p.files.AddFolder(root);
+  struct Folder {
+    std::wstring path;
+    bool walked;
+    std::vector<int> children;  // folders, in the order made
+    std::vector<int> shortcuts;  // indexes into made, in the order made
+    std::vector<std::pair<bool, int>> order;  // (is folder, index) as listed
+  };
+  std::vector<Folder> folders{{root, true, {}, {}, {}}};
+  struct Made {
     model::Favorite f;
-    f.Url = std::wstring(Pick(fdp, kSchemes)) + Pick(fdp, kHosts) + Pick(fdp, kPaths);
-    if (f.Url.rfind(L"Visited: ", 0) == 0 || f.Url.rfind(L"Cookie:", 0) == 0) f.Url = f.Url.substr(f.Url.find(L"@") + 1);
-    f.Excluded = fdp.ConsumeBool() && fdp.ConsumeBool();
-    std::string body = "[InternetShortcut]\r\nURL=" + Narrow(f.Url) + "\r\n";
-    if (f.Excluded) body += "[Wisket]\r\nEx=Off\r\n";
-    else if (fdp.ConsumeBool()) body += "[Wisket]\r\nEx=On\r\n";
-    p.files.AddFile(fav + L"f" + std::to_wstring(i) + L".url", body);
-    in.Favorites.push_back(f);
+    bool found;
+  };
+  std::vector<Made> made;
+  const wchar_t* const kExtensions[] = {L".url", L".URL", L".Url", L".url.txt", L".uri"};
+  // ANSI bytes of each mark under the test code page: "Off" 3, "On" 2, two kana 4, one kana 2.
+  const wchar_t* const kMarks[] = {L"Off", L"On", L"オフ", L"ア", L"OFF", L"1"};
+  const bool kMarkExcludes[] = {true, false, true, false, true, false};
+  const int items = fdp.ConsumeIntegralInRange<int>(0, 14);
+  for (int i = 0; i < items; ++i) {
+    const int at = fdp.ConsumeIntegralInRange<int>(0, static_cast<int>(folders.size()) - 1);
+    const std::wstring name = L"i" + std::to_wstring(i);
+    const int kind = fdp.ConsumeIntegralInRange<int>(0, 9);
+    if (kind < 2) {  // a folder: plain, hidden, or system
+      const int look = fdp.ConsumeIntegralInRange<int>(0, 3);
+      const std::uint32_t a =
+          attr::Directory | (look == 1 ? attr::Hidden : look == 2 ? attr::System : 0);
+      p.files.AddFolder(folders[at].path + L"\\" + name, a);
+      folders[at].order.push_back({true, static_cast<int>(folders.size())});
+      folders[at].children.push_back(static_cast<int>(folders.size()));
+      folders.push_back({folders[at].path + L"\\" + name, folders[at].walked && a == attr::Directory,
+                         {}, {}, {}});
+    } else if (kind == 2) {  // a link back to this folder or one above it
+      int target = at;
+      while (target > 0 && fdp.ConsumeBool()) {
+        for (int f = 0; f < static_cast<int>(folders.size()); ++f)
+          for (int c : folders[f].children)
+            if (c == target) target = f;
+      }
+      p.files.AddLink(folders[at].path + L"\\" + name, folders[target].path);
+    } else if (kind == 3) {  // a folder named like a shortcut: returned, read as empty, walked
+      p.files.AddFolder(folders[at].path + L"\\" + name + L".url");
+      folders[at].order.push_back({true, static_cast<int>(folders.size())});
+      folders[at].children.push_back(static_cast<int>(folders.size()));
+      folders.push_back({folders[at].path + L"\\" + name + L".url", folders[at].walked, {}, {}, {}});
+    } else {
+      Made m;
+      if (!made.empty() && fdp.ConsumeIntegralInRange<int>(0, 3) == 0) {
+        m.f.Url = made[fdp.ConsumeIntegralInRange<std::size_t>(0, made.size() - 1)].f.Url;
+      } else {
+        m.f.Url = std::wstring(Pick(fdp, kSchemes)) + Pick(fdp, kHosts) + Pick(fdp, kPaths);
+        if (m.f.Url.rfind(L"Visited: ", 0) == 0 || m.f.Url.rfind(L"Cookie:", 0) == 0)
+          m.f.Url = m.f.Url.substr(m.f.Url.find(L"@") + 1);
+      }
+      std::wstring body = L"[InternetShortcut]\r\nURL=" + m.f.Url + L"\r\n";
+      m.f.Excluded = false;
+      if (fdp.ConsumeBool()) {
+        const std::size_t k = fdp.ConsumeIntegralInRange<std::size_t>(0, 5);
+        body += std::wstring(L"[Wisket]\r\nEx=") + kMarks[k] + L"\r\n";
+        m.f.Excluded = kMarkExcludes[k];
+      }
+      const std::size_t ext = fdp.ConsumeIntegralInRange<std::size_t>(0, 4);
+      const bool hidden = fdp.ConsumeIntegralInRange<int>(0, 5) == 0;
+      p.files.AddFile(folders[at].path + L"\\" + name + kExtensions[ext], p.ansi.ToAnsi(body),
+                      attr::Archive | (hidden ? attr::Hidden : 0));
+      m.found = !hidden && ext < 3;
+      folders[at].order.push_back({false, static_cast<int>(made.size())});
+      made.push_back(m);
+    }
   }
+  // The walk: a folder's own shortcuts in listing order, then its walked subfolders in turn.
+  std::function<void(int)> walk = [&](int f) {
+    for (auto [isFolder, i] : folders[f].order)
+      if (!isFolder && made[i].found) in.Favorites.push_back(made[i].f);
+    for (int c : folders[f].children)
+      if (folders[c].walked) walk(c);
+  };
+  walk(0);
 
   in.NowTime = NowFileTime(p.clock);
   in.CacheCutoff = DaysAgoFileTime(p.clock, static_cast<std::int16_t>(s.CacheDays));
