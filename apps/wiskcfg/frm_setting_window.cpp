@@ -519,6 +519,17 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case DM_GETDEFID:
       return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_NEXTDLGCTL: {
+      // The dialog keys (Tab, a label's access key) ask the window for this, as a dialog
+      // would answer it: the given control, or the next or previous one in the Tab order.
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+      if (!target) return 0;
+      ::SetFocus(target);
+      if (GetFocus() == target && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageW(target, EM_SETSEL, 0, -1);
+      return 0;
+    }
     case WM_CLOSE:
       if (form_ && !closing_) form_->cmdCancel_Click();
       return 0;

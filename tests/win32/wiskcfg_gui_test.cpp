@@ -243,11 +243,35 @@ TEST_F(WiskcfgGuiTest, OkWithTheRunBoxStartsTheCleanerFromTheProgramFolder) {
   EXPECT_NE(commandLine.find("Wiskrun.exe"), std::string::npos) << commandLine;
 }
 
-TEST_F(WiskcfgGuiTest, EscapeClosesWithoutWriting) {
-  ASSERT_TRUE(Open(" 16 \r\n\r\n\r\n"));
+TEST_F(WiskcfgGuiTest, AccessKeysHelpKeyAndEscape) {
+  ASSERT_TRUE(Open(" 48 \r\n\r\n\r\n"));
+  const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
+  auto focus = [&] {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+  };
+  PostMessageW(window_, WM_SYSCHAR, L'h', 1 << 29);  // Alt+H
+  EXPECT_TRUE(WaitFor([&] { return Ticked(Ctl::chkRun0); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return focus() == Get(Ctl::chkRun0); }, 3000));
+  PostMessageW(Get(Ctl::chkRun0), WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(WaitFor([&] { return focus() == Get(Ctl::chkRun1); }, 3000));
+  PostMessageW(window_, WM_SYSCHAR, L'k', 1 << 29);  // Alt+K: the box after the label
+  EXPECT_TRUE(WaitFor([&] { return focus() == Get(Ctl::txtDay0); }, 3000));
+
+  // Context help without a help file, then with one the viewer cannot read: nothing shows,
+  // and the window goes on.
+  PostMessageW(Get(Ctl::txtDay0), WM_KEYDOWN, VK_F1, 0);
+  Sleep(500);
+  WriteBytes(folder_->File(L"Wiskrun.chm"), "not a help file");
+  PostMessageW(Get(Ctl::txtDay0), WM_KEYDOWN, VK_F1, 0);
+  Sleep(1000);
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_TRUE(process_.Running());
+
   PostMessageW(Get(Ctl::chkRun0), WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(Closed());
-  EXPECT_EQ(SettingsFile(), " 16 \r\n\r\n\r\n");
+  EXPECT_EQ(SettingsFile(), " 48 \r\n\r\n\r\n");
   EXPECT_FALSE(CleanerStarted(1500));
 }
 
