@@ -48,6 +48,7 @@ std::wstring Win32Shell::ProgramFolder() {
 
 bool Win32Shell::AnotherInstanceRunning(const std::wstring& programName) {
   if (claims_.count(programName)) return false;
+  SetLastError(ERROR_SUCCESS);
   KernelHandle mutex(CreateMutexW(nullptr, FALSE, InstanceMutexName(programName).c_str()));
   const DWORD error = GetLastError();
   if (!mutex) {
