@@ -252,6 +252,11 @@ Process& Process::operator=(Process&& other) noexcept {
 
 Process Process::Start(const std::wstring& exePath, Language language,
                        const std::wstring& workingFolder) {
+  return StartWith(exePath, L"", language, workingFolder);
+}
+
+Process Process::StartWith(const std::wstring& exePath, const std::wstring& arguments,
+                           Language language, const std::wstring& workingFolder) {
   Process p;
   std::wstring folder = workingFolder.empty() ? TempFolder() : workingFolder;
   p.exeName_ = BaseName(exePath);
@@ -261,13 +266,17 @@ Process Process::Start(const std::wstring& exePath, Language language,
     std::wstring unixExit = ToUnixPath(p.exitFile_);
     // LC_ALL decides Wine's UI language and code page for the new process only.
     p.started_ = StartShell(
-        L"LC_ALL=ja_JP.UTF-8 \"${WISKET_WINE:-wine}\" \"$WISKET_START_EXE\"; "
+        L"LC_ALL=ja_JP.UTF-8 \"${WISKET_WINE:-wine}\" \"$WISKET_START_EXE\" $WISKET_START_ARGS; "
         L"echo $? >\"$WISKET_START_EXIT.tmp\"; mv \"$WISKET_START_EXIT.tmp\" \"$WISKET_START_EXIT\"",
-        {{L"WISKET_START_EXE", exePath}, {L"WISKET_START_EXIT", unixExit}}, folder);
+        {{L"WISKET_START_EXE", exePath},
+         {L"WISKET_START_ARGS", arguments},
+         {L"WISKET_START_EXIT", unixExit}},
+        folder);
     if (p.started_) p.FindJapanesePid();
     return p;
   }
   std::wstring commandLine = L"\"" + exePath + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -411,15 +420,20 @@ std::wstring ClassName(HWND window) {
 
 std::wstring Text(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
-    return L"";
+  if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) {
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                            SMTO_ABORTIFHUNG, 1000, &got)) {
+      text.resize(std::min<size_t>(got, length));
+      return text;
+    }
   }
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR got = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                      SMTO_ABORTIFHUNG, 2000, &got);
-  text.resize(std::min<size_t>(got, length));
-  return text;
+  // A program busy between its event checks answers no message; the text the window manager
+  // keeps for the window needs no answer.
+  wchar_t buffer[1024] = {};
+  int n = InternalGetWindowText(window, buffer, ARRAYSIZE(buffer));
+  return std::wstring(buffer, n > 0 ? n : 0);
 }
 
 std::vector<HWND> Children(HWND parent) {

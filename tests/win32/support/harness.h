@@ -88,6 +88,11 @@ class Process {
   // files in the working folder instead of its own folder fails).
   static Process Start(const std::wstring& exePath, Language language = Language::Inherited,
                        const std::wstring& workingFolder = L"");
+  // The same with a command-line tail after the quoted path (a test tool's arguments; a
+  // Japanese start splits it at blanks).
+  static Process StartWith(const std::wstring& exePath, const std::wstring& arguments,
+                           Language language = Language::Inherited,
+                           const std::wstring& workingFolder = L"");
 
   bool started() const { return started_; }
   DWORD pid() const { return pid_; }  // 0 until known (a Japanese start learns it late)
@@ -125,7 +130,8 @@ HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption
 std::vector<HWND> TopLevelWindows(DWORD pid);
 
 std::wstring ClassName(HWND window);
-// The window's text through WM_GETTEXT (works across processes for captions of controls).
+// The window's text through WM_GETTEXT (works across processes for captions of controls);
+// when the owner answers no message within a second, the text the window manager keeps.
 std::wstring Text(HWND window);
 // The direct children in Z order.
 std::vector<HWND> Children(HWND parent);

@@ -1,0 +1,235 @@
+#include "apps/wiskrun/progress_window.h"
+
+#include "common/resource.h"
+
+namespace wisket::win32 {
+namespace {
+
+// The window's client area, in twips.
+constexpr int kClientWidth = 4905, kClientHeight = 1440;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr int kLabelId = 100;
+
+// The controls, in twips on the client area. The button takes IDCANCEL, so that Esc (through
+// IsDialogMessage) presses it like a click; the window names it as its default button too,
+// so that Enter does the same.
+struct ControlRow {
+  const wchar_t* name;
+  const wchar_t* windowClass;
+  DWORD style;
+  int id;
+  int left, top, width, height;  // width and height 0: sized to the text
+};
+constexpr ControlRow kLayout[] = {
+    {L"lblProgress", L"STATIC", SS_LEFT | SS_NOPREFIX, kLabelId, 240, 225, 0, 0},
+    {L"cmdCancel", L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 1680, 990, 1575, 320},
+};
+
+int ToPixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+
+RECT ToRect(const Rect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  // A private DC: the bar keeps drawing on it between paint events, for the window's life.
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kProgressWindowClass;
+  return RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(HINSTANCE instance) {
+  HDC screen = GetDC(nullptr);
+  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
+  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+
+  RegisterProgressClass(instance, WindowProc);
+  RECT frame = {0, 0, ToPixels(kClientWidth, dpiX_), ToPixels(kClientHeight, dpiY_)};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // WM_NCCREATE stores the handle in hwnd_; a failed creation leaves it null, and the run then
+  // goes on without a window to show.
+  if (!CreateWindowExW(kExStyle, kProgressWindowClass, L"", kStyle, x, y, width, height, nullptr,
+                       nullptr, instance, this)) {
+    hwnd_ = nullptr;
+    return;
+  }
+  hdc_ = GetDC(hwnd_);  // the private DC; CS_OWNDC makes releasing it unnecessary
+
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+  for (const ControlRow& row : kLayout) {
+    HWND control = CreateWindowExW(
+        0, row.windowClass, L"", WS_CHILD | WS_VISIBLE | row.style, ToPixels(row.left, dpiX_),
+        ToPixels(row.top, dpiY_), ToPixels(row.width, dpiX_), ToPixels(row.height, dpiY_),
+        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (row.id == kLabelId) lblProgress_ = control;
+    if (row.id == IDCANCEL) cmdCancel_ = control;
+  }
+}
+
+ProgressWindow::~ProgressWindow() {
+  Close();
+  if (font_) DeleteObject(font_);
+}
+
+void ProgressWindow::Close() {
+  if (!hwnd_) return;
+  HWND window = hwnd_;
+  hwnd_ = nullptr;
+  hdc_ = nullptr;
+  onPaint_ = nullptr;
+  DestroyWindow(window);
+}
+
+LRESULT CALLBACK ProgressWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<ProgressWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // After Close() the object no longer answers for the window being destroyed.
+  if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT ProgressWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd_, &ps);
+      if (onPaint_) onPaint_();
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      // The label is transparent: its text lies straight on the window's background.
+      if (reinterpret_cast<HWND>(lParam) == lblProgress_) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      }
+      break;
+    case DM_GETDEFID:
+      return MAKELRESULT(IDCANCEL, DC_HASDEFID);
+    case WM_COMMAND:
+      // Click, Enter and Esc all arrive as IDCANCEL.
+      if (LOWORD(wParam) == IDCANCEL) cmdCancel_Click();
+      return 0;
+    case WM_CLOSE:
+      // The close box (and Alt+F4) acts as the cancel button; Main closes the window itself
+      // with Close(), which does not come here.
+      cmdCancel_Click();
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void ProgressWindow::cmdCancel_Click() { ExitProcess(kExitCancelled); }
+
+void ProgressWindow::SetCaption(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+
+void ProgressWindow::SetCancelCaption(const std::wstring& text) {
+  SetWindowTextW(cmdCancel_, text.c_str());
+}
+
+void ProgressWindow::SetLabel(const std::wstring& text) {
+  RECT before = {};
+  GetWindowRect(lblProgress_, &before);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&before), 2);
+  SetWindowTextW(lblProgress_, text.c_str());
+  FitLabel();
+  // A transparent label does not paint over its old text; the window's background under the
+  // old and the new extent must be painted again first. Painting is not event processing: no
+  // click is handled here.
+  RECT after = {};
+  GetWindowRect(lblProgress_, &after);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&after), 2);
+  RECT both = {};
+  UnionRect(&both, &before, &after);
+  RedrawWindow(hwnd_, &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void ProgressWindow::FitLabel() {
+  const int length = GetWindowTextLengthW(lblProgress_);
+  std::wstring text(length + 1, L'\0');
+  GetWindowTextW(lblProgress_, &text[0], length + 1);
+  text.resize(length);
+  HDC dc = GetDC(lblProgress_);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(lblProgress_, WM_GETFONT, 0, 0)));
+  RECT extent = {0, 0, 0, 0};
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : -1, &extent,
+            DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(lblProgress_, dc);
+  SetWindowPos(lblProgress_, nullptr, 0, 0, text.empty() ? 0 : extent.right, extent.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ProgressWindow::Show() {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+  SetFocus(cmdCancel_);
+  UpdateWindow(hwnd_);
+}
+
+void ProgressWindow::RepaintNow() {
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void ProgressWindow::ProcessPendingEvents() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // The run has its own end; a quit request is kept for nobody and dropped.
+    if (msg.message == WM_QUIT) continue;
+    if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void ProgressWindow::ShowWarning(const std::wstring& text, const std::wstring& title) {
+  MessageBoxW(hwnd_, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ProgressWindow::FillRect(const Rect& rect, std::int32_t systemColorPlusOne) {
+  if (!hdc_) return;
+  RECT rc = ToRect(rect);
+  // A system colour index + 1 in place of a brush handle selects that colour's brush.
+  ::FillRect(hdc_, &rc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(systemColorPlusOne)));
+}
+
+void ProgressWindow::DrawEdge(const Rect& rect, unsigned edge, unsigned flags) {
+  if (!hdc_) return;
+  RECT rc = ToRect(rect);
+  ::DrawEdge(hdc_, &rc, edge, flags);
+}
+
+double ProgressWindow::TwipsPerPixelX() { return 1440.0 / dpiX_; }
+double ProgressWindow::TwipsPerPixelY() { return 1440.0 / dpiY_; }
+
+}  // namespace wisket::win32

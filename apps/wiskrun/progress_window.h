@@ -1,0 +1,68 @@
+#pragma once
+// The cleaner's progress window over a real top-level window: the RunView the run drives and
+// the Canvas its bar paints on. Laid out in twips from one table and converted with the
+// screen's DPI; the window class has a private device context (CS_OWNDC), so the bar may draw
+// outside paint events for the life of the window.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/run_view.h"
+
+namespace wisket::win32 {
+
+// The cleaner's exit codes.
+constexpr UINT kExitCompleted = 0;       // the run ended, or another instance runs
+constexpr UINT kExitSettingsFailed = 1;  // the settings file could not be read
+constexpr UINT kExitCancelled = 2;       // cancel button, Enter, Esc or the close box
+
+inline constexpr wchar_t kProgressWindowClass[] = L"frmDialog";
+
+class ProgressWindow final : public RunView, public Canvas {
+ public:
+  // Creates the window hidden, centred on the screen, with its label and button.
+  explicit ProgressWindow(HINSTANCE instance);
+  ~ProgressWindow() override;
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // The window's paint event (frmDialog::Form_Paint); runs after the background is painted.
+  void OnPaint(std::function<void()> handler) { onPaint_ = std::move(handler); }
+  // Closes the window without any handler of closing running.
+  void Close();
+
+  // RunView
+  void SetCaption(const std::wstring& text) override;
+  void SetCancelCaption(const std::wstring& text) override;
+  void SetLabel(const std::wstring& text) override;
+  void Show() override;
+  void RepaintNow() override;
+  void ProcessPendingEvents() override;
+  void ShowWarning(const std::wstring& text, const std::wstring& title) override;
+  Canvas& DeviceContext() override { return *this; }
+
+  // Canvas
+  void FillRect(const Rect& rect, std::int32_t systemColorPlusOne) override;
+  void DrawEdge(const Rect& rect, unsigned edge, unsigned flags) override;
+  double TwipsPerPixelX() override;
+  double TwipsPerPixelY() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // cmdCancel_Click: ends the process at once, wherever the run stands.
+  [[noreturn]] void cmdCancel_Click();
+  void FitLabel();
+
+  HWND hwnd_ = nullptr;
+  HWND lblProgress_ = nullptr;
+  HWND cmdCancel_ = nullptr;
+  HDC hdc_ = nullptr;      // the class's private DC, owned by the window
+  HFONT font_ = nullptr;   // owned
+  int dpiX_ = 96, dpiY_ = 96;
+  std::function<void()> onPaint_;
+};
+
+}  // namespace wisket::win32

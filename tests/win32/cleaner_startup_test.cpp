@@ -1,0 +1,245 @@
+// The cleaner as a user meets it, observed from outside: the built Wiskrun.exe started in a
+// program folder of its own, its windows found and read, its exit code and the URL cache
+// looked at afterwards.
+#include <windows.h>
+// After <windows.h>.
+#include <wininet.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/win32/support/harness.h"
+
+namespace wisket::wintest {
+namespace {
+
+constexpr wchar_t kCaption[] = L"Internet Explorer Wisket";
+constexpr wchar_t kWindowClass[] = L"frmDialog";
+constexpr DWORD kCompleted = 0, kSettingsFailed = 1, kCancelled = 2;
+// Everything off: the run collects, surveys and deletes the unprotected cache entries.
+const std::string kAllOff = " 0 \r\n\r\n\r\n";
+
+const std::vector<std::wstring> kEnglishLabels = {
+    L"Getting Favorite Links...",   L"Getting All Caches...",       L"Searching Caches to Delete",
+    L"Deleting Normal Caches...",   L"Searching History to Delete", L"Deleting History Caches...",
+    L"Deleting Expired Cookies...", L"Completed !"};
+const std::vector<std::wstring> kJapaneseLabels = {
+    L"お気に入りのリンクを取得しています...", L"全てのキャッシュを取得しています...",
+    L"削除するキャッシュを探しています...",   L"一時ファイルを削除しています...",
+    L"削除する履歴を探しています...",         L"履歴を削除しています...",
+    L"期限切れのクッキーを削除しています...", L"完了しました。"};
+
+bool InCache(const std::wstring& url) {
+  DWORD size = 0;
+  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+bool Commit(const std::wstring& url) {
+  FILETIME zero{};
+  return CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
+                              nullptr, nullptr);
+}
+
+std::wstring SlowUrl(int i) {
+  return L"http://s" + std::to_wstring(i % 97) + L".slow.test/" + std::to_wstring(i) + L".gif";
+}
+
+// Enough unprotected entries that a run takes seconds: the survey and the deletion pass handle
+// window events every 8 entries, so the window answers while it works through them.
+constexpr int kSlowEntries = 4000;
+
+void SeedSlowCache() {
+  for (int i = 0; i < kSlowEntries; ++i) {
+    if (!InCache(SlowUrl(i))) ASSERT_TRUE(Commit(SlowUrl(i))) << GetLastError();
+  }
+}
+
+bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) {
+  for (const std::wstring& t : texts) {
+    if (t == text) return true;
+  }
+  return false;
+}
+
+class CleanerStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    favorites = FavoritesFolder();
+    ASSERT_FALSE(favorites.empty());
+    RemoveTree(favorites);
+    ASSERT_TRUE(MakeFolders(favorites));
+  }
+
+  // The running cleaner's progress window, once shown.
+  HWND WaitForProgressWindow(const Process& run, DWORD timeoutMs = 30000) {
+    return WaitForTopLevel(run.pid(), kWindowClass, kCaption, timeoutMs, true);
+  }
+
+  std::wstring favorites;
+};
+
+TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
+  SeedSlowCache();
+  ProgramFolder folder(kAllOff);
+  ASSERT_TRUE(folder.ok());
+  Process run = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(run.started());
+
+  HWND window = WaitForProgressWindow(run);
+  ASSERT_NE(window, nullptr) << "no visible progress window";
+  Screenshot(L"cleaner-english");
+
+  HWND button = FindChild(window, L"Button", nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Text(button), L"Cancel");
+  HWND label = FindChild(window, L"Static", nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(Contains(kEnglishLabels, Text(label))) << Text(label);
+
+  // 4905 x 1440 twips of client area at the screen's DPI, centred, fixed border, no maximise.
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  SIZE client = ClientSize(window);
+  EXPECT_EQ(client.cx, MulDiv(4905, dpiX, 1440));
+  EXPECT_EQ(client.cy, MulDiv(1440, dpiY, 1440));
+  RECT rc = ScreenRect(window);
+  EXPECT_NEAR((rc.left + rc.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((rc.top + rc.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  // The button sits at 1680,990 twips, 1575 x 320.
+  RECT buttonRect = ScreenRect(button);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&buttonRect), 2);
+  EXPECT_EQ(buttonRect.left, MulDiv(1680, dpiX, 1440));
+  EXPECT_EQ(buttonRect.top, MulDiv(990, dpiY, 1440));
+  EXPECT_EQ(buttonRect.right - buttonRect.left, MulDiv(1575, dpiX, 1440));
+
+  EXPECT_EQ(run.WaitForExit(120000), std::optional<DWORD>(kCompleted));
+  EXPECT_FALSE(IsWindow(window) && IsWindowVisible(window));
+  EXPECT_FALSE(InCache(SlowUrl(0))) << "an unprotected entry survived the run";
+}
+
+TEST_F(CleanerStartupTest, JapaneseUserSeesJapaneseTexts) {
+  SeedSlowCache();
+  ProgramFolder folder(kAllOff);
+  ASSERT_TRUE(folder.ok());
+  Process run = Process::Start(folder.Cleaner(), Language::Japanese);
+  ASSERT_TRUE(run.started());
+
+  HWND window = WaitForTopLevel(0, kWindowClass, kCaption, 30000, true);
+  ASSERT_NE(window, nullptr) << "no visible progress window";
+  Screenshot(L"cleaner-japanese");
+  EXPECT_NE(FindChild(window, L"Button", L"ｷｬﾝｾﾙ"), nullptr);
+  HWND label = FindChild(window, L"Static", nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(Contains(kJapaneseLabels, Text(label))) << Text(label).size();
+
+  EXPECT_EQ(run.WaitForExit(120000), std::optional<DWORD>(kCompleted));
+}
+
+TEST_F(CleanerStartupTest, ASecondCleanerEndsAtOnceWithoutReadingItsSettings) {
+  SeedSlowCache();
+  ProgramFolder first(kAllOff);
+  ASSERT_TRUE(first.ok());
+  Process running = Process::Start(first.Cleaner());
+  ASSERT_NE(WaitForProgressWindow(running), nullptr);
+
+  // A settings file that would stop it with an error report, were it read.
+  ProgramFolder second(std::string("abc\r\n\r\n\r\n"));
+  ASSERT_TRUE(second.ok());
+  Process again = Process::Start(second.Cleaner());
+  ASSERT_TRUE(again.started());
+  bool showedSomething = false;
+  std::optional<DWORD> code;
+  WaitFor(
+      [&] {
+        showedSomething = showedSomething || FindTopLevel(again.pid(), nullptr, nullptr, true);
+        return (code = again.WaitForExit(0)).has_value();
+      },
+      20000, 5);
+  EXPECT_EQ(code, std::optional<DWORD>(kCompleted));
+  EXPECT_FALSE(showedSomething);
+  EXPECT_TRUE(running.Running()) << "the first cleaner was disturbed";
+  EXPECT_EQ(running.WaitForExit(120000), std::optional<DWORD>(kCompleted));
+}
+
+TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
+  // Each way of pressing the cancel button, while the run handles window events.
+  struct Case {
+    const char* how;
+    void (*press)(HWND window, HWND button);
+  } cases[] = {
+      {"click", [](HWND, HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }},
+      {"Esc",
+       [](HWND, HWND button) {
+         PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+         PostMessageW(button, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+       }},
+      {"Enter",
+       [](HWND, HWND button) {
+         PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+         PostMessageW(button, WM_KEYUP, VK_RETURN, 0xC01C0001);
+       }},
+      {"close box", [](HWND window, HWND) { PostMessageW(window, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SeedSlowCache();
+    ProgramFolder folder(kAllOff);
+    ASSERT_TRUE(folder.ok());
+    Process run = Process::Start(folder.Cleaner());
+    HWND window = WaitForProgressWindow(run);
+    ASSERT_NE(window, nullptr);
+    HWND button = FindChild(window, L"Button", nullptr);
+    ASSERT_NE(button, nullptr);
+    c.press(window, button);
+    EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCancelled));
+  }
+}
+
+TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
+  struct Case {
+    const char* why;
+    std::optional<std::string> settings;  // nullopt: no file
+    std::vector<std::wstring> named;      // words the report must contain
+  } cases[] = {
+      {"missing file", std::nullopt, {L"Wiskrun.set", L"cannot be read"}},
+      {"line 1 not a number", "abc\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"abc"}},
+      {"line 1 beyond 255", "300\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"300"}},
+      {"four lines", " 1 \r\nne\r\nx\r\n100\r\n", {L"Wiskrun.set", L"line 5"}},
+      {"day count beyond 16 bits", " 1 \r\nne\r\nx\r\n40000\r\n40\r\n",
+       {L"Wiskrun.set", L"line 4", L"40000"}},
+  };
+  const std::wstring witness = L"http://witness.example.org/kept.gif";
+  ASSERT_TRUE(Commit(witness));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ProgramFolder folder(ProgramFolder::Settings::None);
+    ASSERT_TRUE(folder.ok());
+    if (c.settings) ASSERT_TRUE(folder.WriteSettings(*c.settings));
+    Process run = Process::Start(folder.Cleaner());
+    ASSERT_TRUE(run.started());
+
+    std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+    ASSERT_TRUE(box.has_value()) << "no error report";
+    for (const std::wstring& word : c.named) {
+      EXPECT_NE(box->text.find(word), std::wstring::npos)
+          << "report lacks a word; its length is " << box->text.size();
+    }
+    EXPECT_EQ(box->buttons.size(), 1u);
+    EXPECT_EQ(FindTopLevel(run.pid(), kWindowClass, nullptr, false), nullptr)
+        << "the progress window exists before the settings were read";
+    EXPECT_TRUE(DismissMessageBox(*box));
+    EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kSettingsFailed));
+    EXPECT_TRUE(InCache(witness)) << "the cache was touched";
+  }
+}
+
+}  // namespace
+}  // namespace wisket::wintest
