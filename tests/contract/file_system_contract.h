@@ -80,6 +80,7 @@ TEST_P(FileSystemContract, AttributesAreReadAndSet) {
   EXPECT_FALSE(Attributes(root + L"missing.url"));
   EXPECT_FALSE(Attributes(root + L"Missing\\a.url"));
   EXPECT_FALSE(IsFolder(root + L"a.url"));
+  EXPECT_FALSE(Attributes(root + L"a.url\\")) << "a file read as a folder";
   EXPECT_TRUE(IsFolder(root + L"Icon"));
   EXPECT_TRUE(IsFolder(root + L"ICON")) << "names ignore case";
 

@@ -218,6 +218,11 @@ bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<Folder
 
 std::optional<std::uint32_t> MemoryFileSystem::GetAttributes(const std::wstring& path) {
   if (faults.ShouldFail("GetAttributes")) return std::nullopt;
+  // A trailing "\\" names a folder; a file of that name is not one.
+  if (!path.empty() && path.back() == L'\\') {
+    const Node* n = Find(path);
+    if (!n || !n->Folder) return std::nullopt;
+  }
   // A link reports its own attributes, not its target's.
   std::wstring lower = Lower(path);
   std::size_t bs = lower.rfind(L'\\');
