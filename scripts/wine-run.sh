@@ -31,7 +31,7 @@ program=$1
 shift
 
 # Bump when the template recipe changes, so that existing build trees rebuild their template.
-readonly TEMPLATE_RECIPE=3
+readonly TEMPLATE_RECIPE=4
 
 find_build_tree() {
   if [ -n "${WISKET_BUILD:-}" ]; then echo "$WISKET_BUILD"; return; fi
@@ -85,6 +85,9 @@ make_template() {
     # A crashing program ends instead of waiting for someone to close the crash dialog.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       >/dev/null 2>&1
+    # Xvfb has no window manager. Left managed, every visible window that closes waits two
+    # seconds for a window manager to confirm it, and so does the end of its process.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
   )
   # The user's folders must not lead out of the prefix into the real home folder.

@@ -48,14 +48,13 @@ std::wstring SlowUrl(int i) {
   return L"http://s" + std::to_wstring(i % 97) + L".slow.test/" + std::to_wstring(i) + L".gif";
 }
 
-// Enough unprotected entries that a run takes seconds: the survey and the deletion pass handle
-// window events every 8 entries, so the window answers while it works through them.
-constexpr int kSlowEntries = 4000;
+// Unprotected entries that keep a run busy for a second or more: the survey and the deletion
+// pass handle window events every 8 entries, so the window answers while it works through
+// them. A commit over an existing entry replaces it, so seeding again needs no lookup.
+constexpr int kBusyEntries = 1500;
 
-void SeedSlowCache() {
-  for (int i = 0; i < kSlowEntries; ++i) {
-    if (!InCache(SlowUrl(i))) ASSERT_TRUE(Commit(SlowUrl(i))) << GetLastError();
-  }
+void SeedBusyCache(int count = kBusyEntries) {
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(Commit(SlowUrl(i))) << GetLastError();
 }
 
 bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) {
@@ -83,7 +82,7 @@ class CleanerStartupTest : public ::testing::Test {
 };
 
 TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
-  SeedSlowCache();
+  SeedBusyCache();
   ProgramFolder folder(kAllOff);
   ASSERT_TRUE(folder.ok());
   Process run = Process::Start(folder.Cleaner());
@@ -126,7 +125,7 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
 }
 
 TEST_F(CleanerStartupTest, JapaneseUserSeesJapaneseTexts) {
-  SeedSlowCache();
+  SeedBusyCache();
   ProgramFolder folder(kAllOff);
   ASSERT_TRUE(folder.ok());
   Process run = Process::Start(folder.Cleaner(), Language::Japanese);
@@ -144,7 +143,7 @@ TEST_F(CleanerStartupTest, JapaneseUserSeesJapaneseTexts) {
 }
 
 TEST_F(CleanerStartupTest, ASecondCleanerEndsAtOnceWithoutReadingItsSettings) {
-  SeedSlowCache();
+  SeedBusyCache(3000);  // the second start must fall inside this run
   ProgramFolder first(kAllOff);
   ASSERT_TRUE(first.ok());
   Process running = Process::Start(first.Cleaner());
@@ -190,7 +189,7 @@ TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    SeedSlowCache();
+    SeedBusyCache();
     ProgramFolder folder(kAllOff);
     ASSERT_TRUE(folder.ok());
     Process run = Process::Start(folder.Cleaner());
@@ -201,6 +200,27 @@ TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
     c.press(window, button);
     EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCancelled));
   }
+}
+
+TEST_F(CleanerStartupTest, WithoutAFavoritesFolderOnlyAWarningShows) {
+  const std::wstring witness = L"http://witness.example.org/no-favorites.gif";
+  ASSERT_TRUE(Commit(witness));
+  RemoveTree(favorites);
+  ASSERT_FALSE(FileExists(favorites));
+  ProgramFolder folder(kAllOff);
+  ASSERT_TRUE(folder.ok());
+  Process run = Process::Start(folder.Cleaner());
+
+  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+  ASSERT_TRUE(box.has_value()) << "no warning";
+  EXPECT_EQ(box->caption, kCaption);
+  EXPECT_EQ(box->text, L"Failed to get Favorites path.");
+  EXPECT_EQ(box->buttons.size(), 1u);
+  EXPECT_EQ(FindTopLevel(run.pid(), kWindowClass, nullptr, true), nullptr)
+      << "the progress window was shown";
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCompleted));
+  EXPECT_TRUE(InCache(witness)) << "the cache was touched";
 }
 
 TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
