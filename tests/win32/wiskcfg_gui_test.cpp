@@ -207,6 +207,27 @@ TEST_F(WiskcfgGuiTest, DayBoxesAreCorrectedWhenLeftAndOkWritesTheSpinners) {
   EXPECT_FALSE(CleanerStarted(1500));
 }
 
+TEST_F(WiskcfgGuiTest, TheSpinnerArrowsAndKeysChangeTheBoxAndOkWritesTheirValue) {
+  ASSERT_TRUE(Open(" 96 \r\n\r\n\r\n719\r\n5\r\n"));
+  HWND spinner = Get(Ctl::updDay1);
+  RECT r;
+  GetClientRect(spinner, &r);
+  const LPARAM upper = MAKELPARAM(r.right / 2, r.bottom / 4);
+  SendMessageW(spinner, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+  SendMessageW(spinner, WM_LBUTTONUP, 0, upper);
+  EXPECT_EQ(TextOf(Ctl::txtDay1), L"6");
+  // The up arrow key in the box, pressed and released twice: the second stops at the end of
+  // the range.
+  for (int i = 0; i < 2; ++i) {
+    PostMessageW(Get(Ctl::txtDay0), WM_KEYDOWN, VK_UP, 1);
+    PostMessageW(Get(Ctl::txtDay0), WM_KEYUP, VK_UP, 0xC0000001);
+  }
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Ctl::txtDay0) == L"720"; }, 3000));
+  Click(Ctl::cmdOk);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 96 \r\n\r\n\r\n720\r\n6\r\n");
+}
+
 TEST_F(WiskcfgGuiTest, ADayBoxThatIsNotANumberBlocksOkEnterAndTheTabButNotCancel) {
   for (const wchar_t* text : {L"ab", L""}) {
     SCOPED_TRACE(text[0] ? "ab" : "empty");
