@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Times the real cleaner against the floor: Wiskrun.exe against tools/cachefloor.exe, which only
+# enumerates the same cache and deletes the same entries. Both run in one Wine prefix, seeded once
+# with N entries (a third each normal, history and cookie) and 1,000 favourites, its cache index
+# saved and restored before every run, in alternating order. Prints both times, their medians and
+# the ratio.
+#
+#   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N] [--one-call]
+#
+#   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
+#   --reps R      repetitions of each program (default 5)
+#   --build DIR   the Win32 build tree with dist/ and tools/ (default build/win32)
+#   --display N   X display number for Xvfb (default: a free one from 900 up)
+#   --one-call    also time the floor fetching each entry with one call into a kept buffer
+#
+# The prefix lives in DIR/speed and is made afresh (about 10 s); seeding takes about 1 ms per
+# entry. Not part of the tests: at 30,000 entries one run takes a while.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+entries=30000
+reps=5
+build=$top/build/win32
+display=""
+one_call=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --entries) entries=$2; shift ;;
+    --reps) reps=$2; shift ;;
+    --build) build=$2; shift ;;
+    --display) display=$2; shift ;;
+    --one-call) one_call=1 ;;
+    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--one-call]" >&2; exit 2 ;;
+  esac
+  shift
+done
+build=$(cd "$build" && pwd)
+for f in dist/Wiskrun.exe tools/cachetool.exe tools/cachefloor.exe; do
+  [ -f "$build/$f" ] || { echo "e2e-speed: $build/$f is missing; build the win32 tree first" >&2; exit 1; }
+done
+
+work=$build/speed
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+unset WINESERVER WINELOADER
+xvfb_pid=""
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+if [ -z "$display" ]; then
+  display=900
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+fi
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display
+
+echo "e2e-speed: preparing the prefix" >&2
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+wineserver -w
+wineserver -p
+user=$(id -un)
+userdir=$WINEPREFIX/drive_c/users/$user
+# The user's folders must not lead out of the prefix into the real home folder.
+for link in "$userdir"/*; do
+  if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+done
+
+# The program folder: the cleaner and its settings (history, expired cookies, root links).
+prog=$work/program
+mkdir -p "$prog"
+cp "$build/dist/Wiskrun.exe" "$prog/"
+printf ' 11 \r\n\r\n\r\n0\r\n0\r\n' >"$prog/Wiskrun.set"
+cleaner="Z:$(echo "$prog/Wiskrun.exe" | tr '/' '\\')"
+tools="Z:$(echo "$build/tools" | tr '/' '\\')"
+index='C:\speed-index'
+
+# 1,000 favourites: 500 site roots (widening spares their other servers) and 500 pages.
+fav=$userdir/Favorites
+mkdir -p "$fav/Roots" "$fav/Pages"
+for ((k = 0; k < 500; k++)); do
+  printf '[InternetShortcut]\r\nURL=http://www.f%d.example/\r\n' "$k" >"$fav/Roots/f$k.url"
+  printf '[InternetShortcut]\r\nURL=http://s%d.speed.example/index.html\r\n' "$k" >"$fav/Pages/s$k.url"
+done
+
+# The cache: normal entries below the roots and on other servers, history, expired cookies.
+awk -v n="$entries" -v user="$user" 'BEGIN {
+  for (i = 0; i < n; i++) {
+    k = i % 6
+    if (k == 0) printf "http://img.f%d.example/%d.png\t1\t-\t-\n", i % 500, i
+    else if (k == 3) printf "http://s%d.speed.example/%d.html\t1\t-\t-\n", i % 997, i
+    else if (k == 1 || k == 4) printf "Visited: %s@http://s%d.speed.example/%d\t200000\t-\t-\n", user, i % 997, i
+    else printf "Cookie:%s@c%d.example/\t100000\t-\tnow-1d\n", user, i
+  }
+}' >"$work/scenario.tsv"
+echo "e2e-speed: seeding $entries entries" >&2
+wine "$tools\\cachetool.exe" seed "Z:$(echo "$work/scenario.tsv" | tr '/' '\\')"
+wine "$tools\\cachetool.exe" save "$index"
+wine "$tools\\cachetool.exe" dump >"$work/before.txt"
+
+# What the cleaner deletes, learned from one run of it; the floor deletes exactly that.
+wine "$tools\\cachetool.exe" restore "$index"
+wine "$cleaner"
+wine "$tools\\cachetool.exe" dump >"$work/after.txt"
+LC_ALL=C comm -23 <(LC_ALL=C sort "$work/before.txt") <(LC_ALL=C sort "$work/after.txt") >"$work/deleted.txt"
+list="Z:$(echo "$work/deleted.txt" | tr '/' '\\')"
+echo "e2e-speed: $(wc -l <"$work/before.txt") entries, the cleaner deletes $(wc -l <"$work/deleted.txt")" >&2
+
+timed() {  # prints the wall seconds of one run, after restoring the cache
+  wine "$tools\\cachetool.exe" restore "$index"
+  local t0 t1
+  t0=$(date +%s.%N)
+  wine "$@" 2>/dev/null
+  t1=$(date +%s.%N)
+  echo "$t1 - $t0" | bc
+}
+
+cleaner_times=() floor_times=() one_times=()
+for ((r = 1; r <= reps; r++)); do
+  if ((r % 2)); then
+    c=$(timed "$cleaner"); f=$(timed "$tools\\cachefloor.exe" list "$list")
+  else
+    f=$(timed "$tools\\cachefloor.exe" list "$list"); c=$(timed "$cleaner")
+  fi
+  cleaner_times+=("$c") floor_times+=("$f")
+  line="rep $r: Wiskrun ${c}s  floor ${f}s"
+  if [ $one_call = 1 ]; then
+    o=$(timed "$tools\\cachefloor.exe" --one-call list "$list")
+    one_times+=("$o")
+    line="$line  floor --one-call ${o}s"
+  fi
+  echo "$line"
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+mc=$(median "${cleaner_times[@]}")
+mf=$(median "${floor_times[@]}")
+echo "entries $entries, favourites 1000, reps $reps"
+echo "median: Wiskrun ${mc}s, floor ${mf}s, ratio $(echo "scale=3; $mc / $mf" | bc)"
+if [ $one_call = 1 ]; then
+  mo=$(median "${one_times[@]}")
+  echo "median: floor --one-call ${mo}s, Wiskrun / that $(echo "scale=3; $mc / $mo" | bc)"
+fi

@@ -1,0 +1,175 @@
+// cachefloor: the least a cleaner of this URL cache can do, to time the real cleaner against.
+// It enumerates the whole cache once and then deletes entries, and decides nothing: no
+// settings, no favourites, no window, no lists.
+//
+//   cachefloor list <file>    enumerate, then delete every URL of the file (UTF-8, one a line)
+//   cachefloor kinds <types>  enumerate, then delete every entry whose type is one of <types>
+//                             (comma-separated hex, e.g. 1,200000,100000)
+//   --one-call                before the command: fetch each entry with one call into a buffer
+//                             kept for the whole walk, instead of the cleaner's sizing call and
+//                             block per entry (the cleaner's way is the default, so that both
+//                             pay the same platform calls)
+//
+// Prints the entries enumerated, the delete calls made and the milliseconds taken to stderr.
+#include <windows.h>
+// After <windows.h>.
+#include <wininet.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/fetch_protocol.h"
+
+namespace {
+
+struct Entry {
+  std::wstring url;
+  DWORD type;
+};
+
+std::wstring FromUtf8(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "cachefloor: %s\n", what.c_str());
+  return 1;
+}
+
+void Copy(const void* block, std::vector<Entry>& all) {
+  const auto* info = static_cast<const INTERNET_CACHE_ENTRY_INFOW*>(block);
+  all.push_back({info->lpszSourceUrlName ? info->lpszSourceUrlName : L"", info->CacheEntryType});
+}
+
+// The cleaner's walk: for every entry a sizing call, a block of exactly that size, the call.
+std::vector<Entry> EnumerateSized() {
+  std::vector<Entry> all;
+  HANDLE find = nullptr;
+  auto allocate = [](std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); };
+  auto release = [](void* block) { LocalFree(block); };
+  auto lastError = [] { return static_cast<std::uint32_t>(GetLastError()); };
+  auto copy = [&all](const void* block) { Copy(block, all); };
+  auto first = [&find](void* block, std::uint32_t& size) {
+    DWORD n = size;
+    HANDLE h = FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    size = n;
+    if (h != nullptr) find = h;
+    return h != nullptr;
+  };
+  auto next = [&find](void* block, std::uint32_t& size) {
+    DWORD n = size;
+    BOOL ok = FindNextUrlCacheEntryW(find, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    size = n;
+    return ok != FALSE;
+  };
+  if (wisket::FetchSized(wisket::SizingCall::MustAskForBuffer, first, lastError, allocate, release,
+                         copy)) {
+    while (wisket::FetchSized(wisket::SizingCall::SizeOnly, next, lastError, allocate, release,
+                              copy)) {
+    }
+  }
+  FindCloseUrlCache(find);
+  return all;
+}
+
+// One call per entry into a buffer that only grows.
+std::vector<Entry> EnumerateOneCall() {
+  std::vector<Entry> all;
+  std::vector<std::uint64_t> buffer(1024);
+  DWORD size = static_cast<DWORD>(buffer.size() * 8);
+  auto info = [&buffer] { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer.data()); };
+  HANDLE find = FindFirstUrlCacheEntryW(nullptr, info(), &size);
+  if (find == nullptr && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buffer.resize(size / 8 + 1);
+    find = FindFirstUrlCacheEntryW(nullptr, info(), &size);
+  }
+  if (find == nullptr) return all;
+  for (;;) {
+    Copy(info(), all);
+    size = static_cast<DWORD>(buffer.size() * 8);
+    if (FindNextUrlCacheEntryW(find, info(), &size)) continue;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    buffer.resize(size / 8 + 1);
+    if (!FindNextUrlCacheEntryW(find, info(), &size)) break;
+  }
+  FindCloseUrlCache(find);
+  return all;
+}
+
+bool ReadLines(const std::wstring& path, std::unordered_set<std::wstring>& lines) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  char chunk[65536];
+  DWORD got = 0;
+  while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(h);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.insert(FromUtf8(line));
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int at = 1;
+  bool oneCall = false;
+  if (at < argc && std::wstring(argv[at]) == L"--one-call") {
+    oneCall = true;
+    ++at;
+  }
+  if (argc - at != 2) return Fail("usage: cachefloor [--one-call] list <file> | kinds <hex,...>");
+  const std::wstring command = argv[at], argument = argv[at + 1];
+
+  std::unordered_set<std::wstring> urls;
+  std::vector<DWORD> types;
+  if (command == L"list") {
+    if (!ReadLines(argument, urls)) return Fail("cannot read the list of URLs");
+  } else if (command == L"kinds") {
+    for (std::size_t start = 0; start <= argument.size();) {
+      std::size_t comma = argument.find(L',', start);
+      if (comma == std::wstring::npos) comma = argument.size();
+      wchar_t* end = nullptr;
+      const std::wstring item = argument.substr(start, comma - start);
+      types.push_back(static_cast<DWORD>(std::wcstoul(item.c_str(), &end, 16)));
+      if (item.empty() || *end != L'\0') return Fail("bad entry type in the list of kinds");
+      start = comma + 1;
+    }
+  } else {
+    return Fail("unknown command");
+  }
+
+  const DWORD started = GetTickCount();
+  const std::vector<Entry> all = oneCall ? EnumerateOneCall() : EnumerateSized();
+  std::size_t deletes = 0;
+  for (const Entry& e : all) {
+    bool wanted = false;
+    if (command == L"list") {
+      wanted = urls.count(e.url) != 0;
+    } else {
+      for (DWORD t : types) wanted = wanted || e.type == t;
+    }
+    if (!wanted) continue;
+    DeleteUrlCacheEntryW(e.url.c_str());
+    ++deletes;
+  }
+  std::fprintf(stderr, "cachefloor: %zu entries, %zu deletes, %lu ms\n", all.size(), deletes,
+               static_cast<unsigned long>(GetTickCount() - started));
+  return 0;
+}
