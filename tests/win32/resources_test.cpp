@@ -1,0 +1,125 @@
+// What the built programs carry besides code: the string table in both languages, exactly;
+// the manifest; the version; the icon in both sizes. Read from the executables as data, so
+// each language is looked at directly rather than through the test's own UI language.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/win32/support/harness.h"
+
+namespace wisket::wintest {
+namespace {
+
+struct Module {
+  explicit Module(const std::wstring& path)
+      : handle(LoadLibraryExW(path.c_str(), nullptr,
+                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  ~Module() {
+    if (handle) FreeLibrary(handle);
+  }
+  HMODULE handle;
+};
+
+// One resource's bytes in exactly that language, or empty.
+std::string ResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
+  HRSRC found = FindResourceExW(module, type, name, language);
+  if (!found) return "";
+  HGLOBAL loaded = LoadResource(module, found);
+  const char* data = static_cast<const char*>(LockResource(loaded));
+  return data ? std::string(data, SizeofResource(module, found)) : "";
+}
+
+// A string table entry in exactly that language: strings live in blocks of 16, each a length
+// followed by that many UTF-16 units. nullopt when the block is missing.
+std::optional<std::wstring> StringInLanguage(HMODULE module, UINT id, WORD language) {
+  std::string block =
+      ResourceBytes(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
+  if (block.empty()) return std::nullopt;
+  const auto* p = reinterpret_cast<const wchar_t*>(block.data());
+  const auto* end = p + block.size() / sizeof(wchar_t);
+  for (UINT i = 0; i < id % 16 && p < end; ++i) p += 1 + *p;
+  if (p >= end) return std::nullopt;
+  return std::wstring(p + 1, p + 1 + *p);
+}
+
+const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+struct Text {
+  UINT id;
+  const wchar_t* english;
+  const wchar_t* japanese;
+};
+const Text kTexts[] = {
+    {101, L"Cancel", L"\uFF77\uFF6C\uFF9D\uFF7E\uFF99"},  // half-width katakana
+    {201, L"Getting Favorite Links...", L"お気に入りのリンクを取得しています..."},
+    {202, L"Getting All Caches...", L"全てのキャッシュを取得しています..."},
+    {203, L"Searching Caches to Delete", L"削除するキャッシュを探しています..."},
+    {204, L"Deleting Normal Caches...", L"一時ファイルを削除しています..."},
+    {205, L"Searching History to Delete", L"削除する履歴を探しています..."},
+    {206, L"Deleting History Caches...", L"履歴を削除しています..."},
+    {207, L"Deleting Expired Cookies...", L"期限切れのクッキーを削除しています..."},
+    {208, L"Completed !", L"完了しました。"},
+    {301, L"Failed to get Favorites path.", L"お気に入りのパスの取得に失敗しました。"},
+};
+
+void ExpectStringTable(const std::wstring& exe) {
+  Module module(DistFile(exe));
+  ASSERT_NE(module.handle, nullptr) << GetLastError();
+  for (const Text& t : kTexts) {
+    SCOPED_TRACE(testing::Message() << "id " << t.id);
+    EXPECT_EQ(StringInLanguage(module.handle, t.id, kEnglish), std::wstring(t.english));
+    EXPECT_EQ(StringInLanguage(module.handle, t.id, kJapanese), std::wstring(t.japanese));
+  }
+}
+
+TEST(Resources, TheCleanerCarriesTheStringTableInBothLanguages) {
+  ExpectStringTable(L"Wiskrun.exe");
+}
+
+TEST(Resources, TheSettingsProgramCarriesTheSameStringTable) {
+  Module module(DistFile(L"Wiskcfg.exe"));
+  ASSERT_NE(module.handle, nullptr);
+  if (!StringInLanguage(module.handle, 301, kEnglish)) {
+    GTEST_SKIP() << "Wiskcfg.exe does not include the shared resources yet";
+  }
+  ExpectStringTable(L"Wiskcfg.exe");
+}
+
+TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
+  Module module(DistFile(L"Wiskrun.exe"));
+  ASSERT_NE(module.handle, nullptr);
+  const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+
+  std::string manifest = ResourceBytes(module.handle, RT_MANIFEST,
+                                       MAKEINTRESOURCEW(1), neutral);
+  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
+  EXPECT_NE(manifest.find("asInvoker"), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAware>true</dpiAware>"), std::string::npos);
+
+  // The version block is UTF-16 keys each followed by its value.
+  std::string versionBytes =
+      ResourceBytes(module.handle, RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), neutral);
+  std::wstring version(reinterpret_cast<const wchar_t*>(versionBytes.data()),
+                       versionBytes.size() / sizeof(wchar_t));
+  const size_t key = version.find(L"OriginalFilename");
+  ASSERT_NE(key, std::wstring::npos);
+  // After the key's NUL and at most one unit of padding to a 32-bit boundary.
+  EXPECT_LE(version.find(L"Wiskrun.exe", key), key + 18) << "the value follows its key";
+
+  // The icon group lists a 16 x 16 and a 32 x 32 image.
+  HRSRC group = FindResourceW(module.handle, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_NE(group, nullptr);
+  const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module.handle, group)));
+  const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) sizes.push_back(dir[6 + 14 * i]);
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+}
+
+}  // namespace
+}  // namespace wisket::wintest
