@@ -166,8 +166,13 @@ int FrmSettingWindow::Run() {
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
 
+  // The loop ends with the window rather than by WM_QUIT: a report shown after the window
+  // closed (the cleaner could not be started) runs a modal loop of its own, which a pending
+  // WM_QUIT would end before the user saw it. The window can also go while GetMessageW
+  // handles a message sent from another thread, so a thread timer started at its end wakes
+  // the loop to see that.
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (window_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (window_ && IsDialogMessageW(window_, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -588,9 +593,9 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         focusHook_ = nullptr;
       }
       platform_.shell.SetOwner(nullptr);
-      PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
+      SetTimer(nullptr, 0, 50, nullptr);
       window_ = nullptr;
       hwnd_.fill(nullptr);
       break;

@@ -104,8 +104,10 @@ class WiskcfgGuiTest : public ::testing::Test {
   std::string SettingsFile() const {
     return ReadBytes(folder_->File(L"Wiskrun.set")).value_or("<unreadable>");
   }
+  // The stand-in's marker, once it has been written whole (it holds the command line).
   bool CleanerStarted(DWORD waitMs) const {
-    return WaitFor([&] { return FileExists(folder_->File(kStartedMarker)); }, waitMs);
+    return WaitFor([&] { return !ReadBytes(folder_->File(kStartedMarker)).value_or("").empty(); },
+                   waitMs);
   }
 
   std::unique_ptr<ProgramFolder> folder_;
@@ -262,6 +264,19 @@ TEST_F(WiskcfgGuiTest, OkWithTheRunBoxStartsTheCleanerFromTheProgramFolder) {
   ASSERT_TRUE(CleanerStarted(15000));
   const std::string commandLine = ReadBytes(folder_->File(kStartedMarker)).value_or("");
   EXPECT_NE(commandLine.find("Wiskrun.exe"), std::string::npos) << commandLine;
+}
+
+TEST_F(WiskcfgGuiTest, AMissingCleanerIsReportedAfterTheSettingsWereWritten) {
+  ASSERT_TRUE(Open(" 16 \r\n\r\n\r\n"));
+  ASSERT_TRUE(DeleteFileW(folder_->Cleaner().c_str()));
+  PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
+  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->text.find(folder_->Cleaner()), std::wstring::npos) << box->text.c_str();
+  EXPECT_FALSE(IsWindow(window_)) << "the window closed before the cleaner was started";
+  EXPECT_EQ(SettingsFile(), " 16 \r\n\r\n\r\n180\r\n90\r\n");
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_TRUE(process_.WaitForExit(10000).has_value());
 }
 
 TEST_F(WiskcfgGuiTest, AccessKeysHelpKeyAndEscape) {
