@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "apps/common/resource.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/tree_page_win32.h"
 #include "engine/settings_file.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr wchar_t kFontFace[] = L"MS UI Gothic";
 constexpr int kFontPoints = 9;
-constexpr int kIconId = 1;
 // Client area of the window, in twips.
 constexpr int kClientWidth = 6510, kClientHeight = 5565;
 // Posted to the window to move the focus once the current event is over: moving it from
@@ -185,8 +185,10 @@ void FrmSettingWindow::Register() {
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance_;
-  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconId));
-  if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kSettingsWindowClass;
