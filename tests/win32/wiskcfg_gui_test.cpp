@@ -334,5 +334,28 @@ TEST_F(WiskcfgGuiTest, AnUnreadableSettingsFileIsReportedBeforeAnyWindow) {
   EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1));
 }
 
+TEST_F(WiskcfgGuiTest, WithoutAFavouritesFolderEveryVisitToTheTreeWarns) {
+  const std::wstring favorites = FavoritesFolder();
+  ASSERT_FALSE(favorites.empty());
+  RemoveTree(favorites);
+  ASSERT_TRUE(Open(" 0 \r\n\r\n\r\n"));
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    // Posted: the warning is modal, and a sent message would wait for it.
+    PostMessageW(Get(Ctl::TabStrip1), TCM_SETCURFOCUS, 1, 0);
+    const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, L"Failed to get Favorites path.");
+    EXPECT_EQ(box->caption, L"");
+    EXPECT_TRUE(DismissMessageBox(*box));
+    EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage1)));
+    SelectTab(0);
+  }
+  Click(Ctl::cmdOk);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 0 \r\n\r\n\r\n180\r\n90\r\n");
+  MakeFolders(favorites);
+}
+
 }  // namespace
 }  // namespace wisket
