@@ -136,10 +136,15 @@ for ((r = 1; r <= reps; r++)); do
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+least() { printf '%s\n' "$@" | sort -g | head -1; }
 mc=$(median "${cleaner_times[@]}")
 mf=$(median "${floor_times[@]}")
+lc=$(least "${cleaner_times[@]}")
+lf=$(least "${floor_times[@]}")
 echo "entries $entries, favourites 1000, reps $reps"
 echo "median: Wiskrun ${mc}s, floor ${mf}s, ratio $(echo "scale=3; $mc / $mf" | bc)"
+# On a busy machine the fastest run of each is the one least disturbed by others.
+echo "fastest: Wiskrun ${lc}s, floor ${lf}s, ratio $(echo "scale=3; $lc / $lf" | bc)"
 if [ $one_call = 1 ]; then
   mo=$(median "${one_times[@]}")
   echo "median: floor --one-call ${mo}s, Wiskrun / that $(echo "scale=3; $mc / $mo" | bc)"
