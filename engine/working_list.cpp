@@ -1,20 +1,26 @@
 #include "engine/working_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace wisket {
 
 // A counted B+tree. Inner nodes hold their children's entry counts (for positions) and one
-// separator key per child after the first; leaves hold their entries front-coded in one byte
-// block: each entry stores only what its key and its text do not share with the entry before
-// it. Sorted URLs share long prefixes (scheme, host, path), so a leaf costs a fraction of the
-// texts and keys it holds, and a few hundred bytes are decoded per access.
+// separator key per child after the first; leaves hold their entries in one byte block, each
+// key front-coded against the key before it. Sorted URLs share long prefixes (scheme, host,
+// path), so a leaf's keys cost a fraction of their size.
 //
 // Entry record: varint keyShared, varint keyRest, keyRest bytes,
-//               varint textShared, varint textRest, textRest code units as varints,
-//               varint zigzag(tag)   (last, so a tag can be rewritten in place)
+//               varint textBytes, the text's code units as varints, 4-byte tag (little endian)
+//
+// keyShared is always the exact length the key shares with the key before it (0 for a leaf's
+// first record). That makes a leaf searchable without rebuilding its keys: while the records
+// pass by, the length the sought key shares with the last record not greater than it decides
+// most comparisons by itself. The text is stored whole, so an entry is read without its
+// predecessors, and the tag has a fixed width, so it is rewritten in place.
 //
 // Separators: for child i > 0, max(child i-1) <= seps[i] <= min(child i). Inserts and removals
 // keep that true without touching the separators, and an insert goes to the last child whose
@@ -22,7 +28,9 @@ namespace wisket {
 
 namespace {
 
-constexpr std::size_t kLeafBytes = 768;  // a leaf splits once its block grows beyond this
+constexpr std::size_t kLeafBytes = 1024;  // a leaf splits once its block grows beyond this
+// The room a leaf's block is given at once, so that inserts seldom reallocate it.
+constexpr std::size_t kLeafRoom = kLeafBytes + kLeafBytes / 4;
 constexpr std::size_t kFanout = 64;       // an inner node splits beyond this many children
 
 using Bytes = std::vector<std::uint8_t>;
@@ -36,63 +44,116 @@ void PutVarint(Bytes& out, std::uint32_t v) {
 }
 
 std::uint32_t GetVarint(const std::uint8_t*& p) {
-  std::uint32_t v = 0;
-  for (int shift = 0;; shift += 7) {
+  std::uint32_t v = *p++;
+  if (v < 0x80) return v;
+  v &= 0x7F;
+  for (int shift = 7;; shift += 7) {
     const std::uint8_t b = *p++;
     v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
     if (b < 0x80) return v;
   }
 }
 
-std::uint32_t ZigZag(std::int32_t n) {
-  return (static_cast<std::uint32_t>(n) << 1) ^ static_cast<std::uint32_t>(n >> 31);
-}
-std::int32_t UnZigZag(std::uint32_t v) {
-  return static_cast<std::int32_t>((v >> 1) ^ (~(v & 1) + 1));
+void EncodeText(const std::wstring& text, Bytes& out) {
+  out.clear();
+  for (wchar_t c : text) PutVarint(out, static_cast<std::uint32_t>(c));
 }
 
-template <typename A, typename B>
-std::size_t SharedPrefix(const A& a, const B& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
+void DecodeText(const std::uint8_t* p, std::uint32_t bytes, std::wstring& out) {
+  const std::uint8_t* end = p + bytes;
+  out.resize(bytes);  // at least one byte per code unit
+  std::size_t n = 0;
+  while (p < end) {
+    if (*p < 0x80)
+      out[n++] = static_cast<wchar_t>(*p++);
+    else
+      out[n++] = static_cast<wchar_t>(GetVarint(p));
+  }
+  out.resize(n);
 }
 
-struct Entry {
-  std::string Key;
-  std::wstring Text;
-  std::int32_t Tag = 0;
+std::int32_t GetTag(const std::uint8_t* p) {
+  const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                          static_cast<std::uint32_t>(p[2]) << 16 |
+                          static_cast<std::uint32_t>(p[3]) << 24;
+  return static_cast<std::int32_t>(v);
+}
+
+void SetTagBytes(std::uint8_t* p, std::int32_t tag) {
+  const auto v = static_cast<std::uint32_t>(tag);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// One record's fields, pointing into its block.
+struct Record {
+  std::uint32_t KeyShared, KeyRestSize;
+  const std::uint8_t* KeyRest;
+  std::uint32_t TextBytes;
+  const std::uint8_t* Text;
+  const std::uint8_t* Tag;
+  const std::uint8_t* End;
 };
 
-// Appends e's record, front-coded against the entry before it.
-void Encode(Bytes& out, const std::string& key, const std::wstring& text, std::int32_t tag,
-            const std::string& prevKey, const std::wstring& prevText) {
-  const std::size_t ks = SharedPrefix(key, prevKey);
-  PutVarint(out, static_cast<std::uint32_t>(ks));
-  PutVarint(out, static_cast<std::uint32_t>(key.size() - ks));
-  out.insert(out.end(), key.begin() + static_cast<std::ptrdiff_t>(ks), key.end());
-  const std::size_t ts = SharedPrefix(text, prevText);
-  PutVarint(out, static_cast<std::uint32_t>(ts));
-  PutVarint(out, static_cast<std::uint32_t>(text.size() - ts));
-  for (std::size_t i = ts; i < text.size(); ++i)
-    PutVarint(out, static_cast<std::uint32_t>(text[i]));
-  PutVarint(out, ZigZag(tag));
+Record Parse(const std::uint8_t* p) {
+  Record r;
+  r.KeyShared = GetVarint(p);
+  r.KeyRestSize = GetVarint(p);
+  r.KeyRest = p;
+  p += r.KeyRestSize;
+  r.TextBytes = GetVarint(p);
+  r.Text = p;
+  r.Tag = p + r.TextBytes;
+  r.End = r.Tag + 4;
+  return r;
 }
 
-// Decodes the record at p over the previous entry held in e; returns the end of the record.
-const std::uint8_t* Decode(const std::uint8_t* p, Entry& e) {
-  const std::uint32_t ks = GetVarint(p);
-  const std::uint32_t kr = GetVarint(p);
-  e.Key.resize(ks);
-  e.Key.append(reinterpret_cast<const char*>(p), kr);
-  p += kr;
-  const std::uint32_t ts = GetVarint(p);
-  const std::uint32_t tr = GetVarint(p);
-  e.Text.resize(ts);
-  for (std::uint32_t i = 0; i < tr; ++i) e.Text.push_back(static_cast<wchar_t>(GetVarint(p)));
-  e.Tag = UnZigZag(GetVarint(p));
-  return p;
+const std::uint8_t* Skip(const std::uint8_t* p) {
+  GetVarint(p);
+  p += GetVarint(p);
+  p += GetVarint(p);
+  return p + 4;
+}
+
+// Appends a record whose key shares `shared` bytes with the key before it.
+void PutRecord(Bytes& out, const std::uint8_t* key, std::size_t keySize, std::size_t shared,
+               const std::uint8_t* text, std::size_t textBytes, std::int32_t tag) {
+  PutVarint(out, static_cast<std::uint32_t>(shared));
+  PutVarint(out, static_cast<std::uint32_t>(keySize - shared));
+  out.insert(out.end(), key + shared, key + keySize);
+  PutVarint(out, static_cast<std::uint32_t>(textBytes));
+  out.insert(out.end(), text, text + textBytes);
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  SetTagBytes(out.data() + at, tag);
+}
+
+// Replaces block[from, to) with what, in place; a growing block gets an eighth more room than
+// it needs, so that most inserts move bytes within it instead of reallocating.
+void Splice(Bytes& block, std::size_t from, std::size_t to, const Bytes& what) {
+  const std::size_t old = block.size();
+  const std::size_t tail = old - to;
+  if (what.size() > to - from) {
+    const std::size_t grow = what.size() - (to - from);
+    if (old + grow > block.capacity()) block.reserve(std::max(kLeafRoom, old + grow + (old + grow) / 4));
+    block.resize(old + grow);
+    std::memmove(block.data() + to + grow, block.data() + to, tail);
+  } else {
+    const std::size_t shrink = (to - from) - what.size();
+    std::memmove(block.data() + to - shrink, block.data() + to, tail);
+    block.resize(old - shrink);
+  }
+  if (!what.empty()) std::memcpy(block.data() + from, what.data(), what.size());
+}
+
+// Eight key bytes from `from` on as a big-endian number, zero past the end: two keys that share
+// the bytes before `from` and whose heads differ compare as their heads do.
+std::uint64_t HeadOf(const std::string& key, std::size_t from) {
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    h <<= 8;
+    if (from + i < key.size()) h |= static_cast<std::uint8_t>(key[from + i]);
+  }
+  return h;
 }
 
 }  // namespace
@@ -108,11 +169,74 @@ struct WorkingList::Tree {
     Bytes Block;
     std::uint32_t Count = 0;
   };
+  // Children in fixed arrays, so that a node is one allocation. A search compares a key with
+  // the separators' common prefix once and then with their next eight bytes held as numbers,
+  // and reads a separator's own bytes only when those are equal.
   struct InnerNode final : Node {
     InnerNode() : Node(false) {}
-    std::vector<std::unique_ptr<Node>> Kids;
-    std::vector<std::uint32_t> Counts;
-    std::vector<std::string> Seps;  // Seps[0] is never read
+    std::uint32_t N = 0;  // children
+    std::array<std::uint32_t, kFanout + 1> Counts{};
+    std::array<std::uint64_t, kFanout + 1> Heads{};  // Heads[0] is never read
+    std::array<std::unique_ptr<Node>, kFanout + 1> Kids;
+    std::array<std::string, kFanout + 1> Seps;  // Seps[0] is never read
+    std::string Prefix;  // shared by Seps[1] to Seps[N - 1]
+
+    void Insert(std::size_t at, std::unique_ptr<Node> kid, std::uint32_t count, std::string sep) {
+      std::move_backward(Kids.begin() + at, Kids.begin() + N, Kids.begin() + N + 1);
+      std::move_backward(Seps.begin() + at, Seps.begin() + N, Seps.begin() + N + 1);
+      std::copy_backward(Counts.begin() + at, Counts.begin() + N, Counts.begin() + N + 1);
+      std::copy_backward(Heads.begin() + at, Heads.begin() + N, Heads.begin() + N + 1);
+      Kids[at] = std::move(kid);
+      Seps[at] = std::move(sep);
+      Counts[at] = count;
+      ++N;
+      // A separator inside the range keeps the common prefix; only one head is new then.
+      if (at > 1 && at + 1 < N && Prefix.size() <= Seps[at].size() &&
+          Seps[at].compare(0, Prefix.size(), Prefix) == 0)
+        Heads[at] = HeadOf(Seps[at], Prefix.size());
+      else
+        Refresh();
+    }
+
+    void Erase(std::size_t at) {
+      std::move(Kids.begin() + at + 1, Kids.begin() + N, Kids.begin() + at);
+      std::move(Seps.begin() + at + 1, Seps.begin() + N, Seps.begin() + at);
+      std::copy(Counts.begin() + at + 1, Counts.begin() + N, Counts.begin() + at);
+      --N;
+      Kids[N].reset();
+      Seps[N].clear();
+      Refresh();
+    }
+
+    void Refresh() {
+      Prefix.clear();
+      if (N < 2) return;
+      const std::string& first = Seps[1];
+      const std::string& last = Seps[N - 1];
+      std::size_t l = 0;
+      while (l < first.size() && l < last.size() && first[l] == last[l]) ++l;
+      Prefix.assign(first, 0, l);
+      for (std::size_t i = 1; i < N; ++i) Heads[i] = HeadOf(Seps[i], l);
+    }
+
+    // The last child whose separator is <= key.
+    std::size_t Find(const std::string& key) const {
+      if (N < 2) return 0;
+      const std::size_t l = Prefix.size();
+      const int c = key.compare(0, l, Prefix);
+      if (c != 0) return c < 0 ? 0 : N - 1;
+      const std::uint64_t h = HeadOf(key, l);
+      std::size_t lo = 1, hi = N;  // the first separator greater than key is in [lo, hi]
+      while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const bool greater = Heads[mid] != h ? Heads[mid] > h : Seps[mid].compare(l, std::string::npos, key, l, std::string::npos) > 0;
+        if (greater)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      return lo - 1;
+    }
   };
   struct Step {
     InnerNode* Inner;
@@ -120,302 +244,370 @@ struct WorkingList::Tree {
   };
 
   std::unique_ptr<Node> Root{new LeafNode};
-  Entry ScratchPrev, ScratchNext;
-  Bytes ScratchBytes;
-
-  // Replaces block[from, to) with what; a growing block gets an eighth more room than it needs,
-  // so that most inserts move bytes within it instead of reallocating.
-  static void Splice(Bytes& block, std::size_t from, std::size_t to, const Bytes& what) {
-    const std::size_t size = block.size() - (to - from) + what.size();
-    if (size > block.capacity()) {
-      Bytes grown;
-      grown.reserve(size + size / 8);
-      grown.insert(grown.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(from));
-      grown.insert(grown.end(), what.begin(), what.end());
-      grown.insert(grown.end(), block.begin() + static_cast<std::ptrdiff_t>(to), block.end());
-      block.swap(grown);
-      return;
-    }
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(from),
-                block.begin() + static_cast<std::ptrdiff_t>(to));
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(from), what.begin(), what.end());
-  }
   std::uint32_t Total = 0;
+  // Reused by every call, so that the survey's million inserts allocate nothing per insert.
+  std::vector<Step> Path;
+  Bytes TextScratch, Mid;
 
-  // The last entry decoded, so that walking positions in order (and reading the neighbour of an
-  // insert) decodes each record once.
+  // The last entry read, so that walking positions in order (and reading the neighbour of an
+  // insert) finds each record without a search.
   struct Cursor {
-    const LeafNode* Leaf = nullptr;
+    LeafNode* Leaf = nullptr;
     std::uint32_t Index = 0;         // within the leaf
     std::uint32_t Position = 0;      // within the list
     std::size_t Begin = 0, End = 0;  // the record's bytes in the leaf block
-    Entry Current;
+    bool TextRead = false;
+    std::wstring Text;
   } Cur;
 
   void Invalidate() { Cur.Leaf = nullptr; }
 
-  // Descends to the leaf holding position pos; fills the path and the position's index there.
-  LeafNode* Locate(std::uint32_t pos, std::vector<Step>* path, std::uint32_t& index) {
+  // Descends to the leaf holding position pos; fills Path (if asked) and the index there.
+  LeafNode* Locate(std::uint32_t pos, bool keepPath, std::uint32_t& index) {
+    if (keepPath) Path.clear();
     Node* n = Root.get();
     while (!n->Leaf) {
       auto* in = static_cast<InnerNode*>(n);
       std::size_t k = 0;
       while (pos >= in->Counts[k]) pos -= in->Counts[k++];
-      if (path) path->push_back({in, k});
+      if (keepPath) Path.push_back({in, k});
       n = in->Kids[k].get();
     }
     index = pos;
     return static_cast<LeafNode*>(n);
   }
 
-  // Leaves the cursor on the entry at pos and returns it.
-  const Entry& At(std::uint32_t pos) {
-    if (Cur.Leaf && pos == Cur.Position) return Cur.Current;
+  // Leaves the cursor on the entry at pos.
+  void Seek(std::uint32_t pos) {
+    if (Cur.Leaf && pos == Cur.Position) return;
     if (Cur.Leaf && pos == Cur.Position + 1 && Cur.Index + 1 < Cur.Leaf->Count) {
-      Advance();
-      Cur.Position = pos;
-      return Cur.Current;
-    }
-    std::uint32_t index = 0;
-    const LeafNode* leaf = Locate(pos, nullptr, index);
-    if (Cur.Leaf != leaf || Cur.Index > index) {
+      const std::uint8_t* base = Cur.Leaf->Block.data();
+      Cur.Begin = Cur.End;
+      Cur.End = static_cast<std::size_t>(Skip(base + Cur.Begin) - base);
+      ++Cur.Index;
+    } else {
+      std::uint32_t index = 0;
+      LeafNode* leaf = Locate(pos, false, index);
+      const std::uint8_t* base = leaf->Block.data();
+      const std::uint8_t* p = base;
+      for (std::uint32_t i = 0; i < index; ++i) p = Skip(p);
       Cur.Leaf = leaf;
-      Cur.Index = 0;
-      Cur.Begin = 0;
-      Cur.Current = Entry();
-      Cur.End = Decode(leaf->Block.data(), Cur.Current) - leaf->Block.data();
+      Cur.Index = index;
+      Cur.Begin = static_cast<std::size_t>(p - base);
+      Cur.End = static_cast<std::size_t>(Skip(p) - base);
     }
-    while (Cur.Index < index) Advance();
     Cur.Position = pos;
-    return Cur.Current;
+    Cur.TextRead = false;
   }
 
-  void Advance() {
-    const std::uint8_t* base = Cur.Leaf->Block.data();
-    Cur.Begin = Cur.End;
-    Cur.End = Decode(base + Cur.Begin, Cur.Current) - base;
-    ++Cur.Index;
-  }
-
-  static std::vector<Entry> DecodeAll(const LeafNode& leaf) {
-    std::vector<Entry> all(leaf.Count);
-    const std::uint8_t* p = leaf.Block.data();
-    Entry e;
-    for (auto& slot : all) {
-      p = Decode(p, e);
-      slot = e;
+  const std::wstring& TextAt(std::uint32_t pos) {
+    Seek(pos);
+    if (!Cur.TextRead) {
+      const Record r = Parse(Cur.Leaf->Block.data() + Cur.Begin);
+      DecodeText(r.Text, r.TextBytes, Cur.Text);
+      Cur.TextRead = true;
     }
-    return all;
+    return Cur.Text;
   }
 
-  static void EncodeAll(LeafNode& leaf, const std::vector<Entry>& all, std::size_t from,
-                        std::size_t to) {
-    Bytes out;
-    const std::string noKey;
-    const std::wstring noText;
-    for (std::size_t i = from; i < to; ++i)
-      Encode(out, all[i].Key, all[i].Text, all[i].Tag, i > from ? all[i - 1].Key : noKey,
-             i > from ? all[i - 1].Text : noText);
-    out.shrink_to_fit();
-    leaf.Block.swap(out);
-    leaf.Count = static_cast<std::uint32_t>(to - from);
+  std::int32_t TagAt(std::uint32_t pos) {
+    Seek(pos);
+    return GetTag(Cur.Leaf->Block.data() + Cur.End - 4);
   }
 
-  // Puts a new right sibling with its separator after path's last step (or a new root).
-  void AddSibling(std::vector<Step>& path, std::unique_ptr<Node> right, std::uint32_t leftCount,
-                  std::uint32_t rightCount, std::string sep) {
-    if (path.empty()) {
+  void SetTag(std::uint32_t pos, std::int32_t tag) {
+    Seek(pos);
+    SetTagBytes(Cur.Leaf->Block.data() + Cur.End - 4, tag);
+  }
+
+  // Puts a new right sibling with its separator after Path's last step (or a new root).
+  void AddSibling(std::unique_ptr<Node> right, std::uint32_t leftCount, std::uint32_t rightCount,
+                  std::string sep) {
+    if (Path.empty()) {
       auto root = std::make_unique<InnerNode>();
-      root->Kids.push_back(std::move(Root));
-      root->Kids.push_back(std::move(right));
-      root->Counts = {leftCount, rightCount};
-      root->Seps.resize(2);
-      root->Seps[1] = std::move(sep);
+      root->Insert(0, std::move(Root), leftCount, std::string());
+      root->Insert(1, std::move(right), rightCount, std::move(sep));
       Root = std::move(root);
       return;
     }
-    const Step s = path.back();
-    path.pop_back();
+    const Step s = Path.back();
+    Path.pop_back();
     InnerNode* in = s.Inner;
     in->Counts[s.Kid] = leftCount;
-    in->Kids.insert(in->Kids.begin() + static_cast<std::ptrdiff_t>(s.Kid + 1), std::move(right));
-    in->Counts.insert(in->Counts.begin() + static_cast<std::ptrdiff_t>(s.Kid + 1), rightCount);
-    in->Seps.insert(in->Seps.begin() + static_cast<std::ptrdiff_t>(s.Kid + 1), std::move(sep));
-    if (in->Kids.size() <= kFanout) return;
+    in->Insert(s.Kid + 1, std::move(right), rightCount, std::move(sep));
+    if (in->N <= kFanout) return;
     // Split the inner node in two halves; the right half's first separator goes up.
-    const std::size_t half = in->Kids.size() / 2;
+    const std::size_t half = in->N / 2;
     auto sib = std::make_unique<InnerNode>();
-    sib->Kids.assign(std::make_move_iterator(in->Kids.begin() + static_cast<std::ptrdiff_t>(half)),
-                     std::make_move_iterator(in->Kids.end()));
-    sib->Counts.assign(in->Counts.begin() + static_cast<std::ptrdiff_t>(half), in->Counts.end());
-    sib->Seps.assign(std::make_move_iterator(in->Seps.begin() + static_cast<std::ptrdiff_t>(half)),
-                     std::make_move_iterator(in->Seps.end()));
-    in->Kids.resize(half);
-    in->Counts.resize(half);
-    in->Seps.resize(half);
-    std::string up = std::move(sib->Seps[0]);
-    sib->Seps[0].clear();
+    std::string up = std::move(in->Seps[half]);
     std::uint32_t l = 0, r = 0;
-    for (auto c : in->Counts) l += c;
-    for (auto c : sib->Counts) r += c;
-    AddSibling(path, std::move(sib), l, r, std::move(up));
+    for (std::size_t i = half; i < in->N; ++i) {
+      r += in->Counts[i];
+      sib->Kids[i - half] = std::move(in->Kids[i]);
+      sib->Seps[i - half] = std::move(in->Seps[i]);
+      sib->Counts[i - half] = in->Counts[i];
+      in->Seps[i].clear();
+    }
+    sib->Seps[0].clear();
+    sib->N = in->N - static_cast<std::uint32_t>(half);
+    sib->Refresh();
+    in->N = static_cast<std::uint32_t>(half);
+    in->Refresh();
+    for (std::size_t i = 0; i < half; ++i) l += in->Counts[i];
+    AddSibling(std::move(sib), l, r, std::move(up));
   }
 
-  void SplitLeaf(LeafNode* leaf, std::vector<Step>& path) {
-    std::vector<Entry> all = DecodeAll(*leaf);
-    const std::size_t half = all.size() / 2;
+  // Cuts the leaf in two by count. Records keep their bytes except the right half's first,
+  // which now starts a leaf and so spells out its whole key.
+  void SplitLeaf(LeafNode* leaf) {
+    const std::uint32_t half = leaf->Count / 2;
+    const std::uint8_t* base = leaf->Block.data();
+    const std::uint8_t* p = base;
+    std::string key;  // the key of the record at p
+    Record r{};
+    for (std::uint32_t i = 0; i <= half; ++i) {
+      r = Parse(p);
+      key.resize(r.KeyShared);
+      key.append(reinterpret_cast<const char*>(r.KeyRest), r.KeyRestSize);
+      if (i < half) p = r.End;
+    }
     auto right = std::make_unique<LeafNode>();
-    EncodeAll(*right, all, half, all.size());
-    EncodeAll(*leaf, all, 0, half);
+    Bytes& rb = right->Block;
+    const std::size_t restSize = leaf->Block.size() - static_cast<std::size_t>(r.End - base);
+    rb.reserve(std::max(kLeafRoom, key.size() + r.TextBytes + 16 + restSize));
+    PutRecord(rb, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), 0, r.Text,
+              r.TextBytes, GetTag(r.Tag));
+    rb.insert(rb.end(), r.End, base + leaf->Block.size());
+    right->Count = leaf->Count - half;
+    // The shortest separator: the first key byte where the halves part, or the whole key when
+    // the key before is equal to it.
+    std::string sep = key.substr(0, std::min<std::size_t>(key.size(), r.KeyShared + 1));
+    leaf->Block.resize(static_cast<std::size_t>(p - base));
+    leaf->Count = half;
     const std::uint32_t rightCount = right->Count;
-    AddSibling(path, std::move(right), leaf->Count, rightCount, all[half].Key);
+    AddSibling(std::move(right), leaf->Count, rightCount, std::move(sep));
   }
 
-  std::uint32_t Insert(std::string key, const std::wstring& text) {
-    std::vector<Step> path;
+  std::uint32_t Insert(const std::string& key, const std::wstring& text) {
+    EncodeText(text, TextScratch);
+    Path.clear();
     std::uint32_t base = 0;
     Node* n = Root.get();
     while (!n->Leaf) {
       auto* in = static_cast<InnerNode*>(n);
-      // The last child whose separator is <= key.
-      auto it = std::upper_bound(in->Seps.begin() + 1, in->Seps.end(), key);
-      const std::size_t k = static_cast<std::size_t>(it - in->Seps.begin()) - 1;
+      const std::size_t k = in->Find(key);
       for (std::size_t i = 0; i < k; ++i) base += in->Counts[i];
       ++in->Counts[k];
-      path.push_back({in, k});
+      Path.push_back({in, k});
       n = in->Kids[k].get();
     }
     auto* leaf = static_cast<LeafNode*>(n);
-    // Find the first entry whose key is greater; the new entry goes before it.
-    // Walk the front-coded records keeping m = the length that key shares with prev (the last
-    // entry not greater than key); a record's own shared length against prev then decides most
-    // comparisons without touching its bytes.
-    Entry& prev = ScratchPrev;
-    prev.Key.clear();
-    prev.Text.clear();
-    prev.Tag = 0;
+    // Find the first entry whose key is greater; the new entry goes before it. m is the length
+    // key shares with prev, the last entry not greater than key; a record's own shared length
+    // against prev then decides most comparisons without touching its bytes.
+    const auto* keyBytes = reinterpret_cast<const std::uint8_t*>(key.data());
+    const std::uint8_t* data = leaf->Block.data();
     std::uint32_t index = 0;
     std::size_t at = 0, prevBegin = 0, m = 0;
-    const std::uint8_t* data = leaf->Block.data();
     bool hasNext = false;
+    Record next{};
+    std::size_t nextShared = 0;  // the length next's key shares with key
     while (index < leaf->Count) {
-      const std::uint8_t* p = data + at;
-      const std::uint32_t ks = GetVarint(p);
-      const std::uint32_t kr = GetVarint(p);
+      const Record r = Parse(data + at);
       bool greater;
       std::size_t common = 0;
-      if (ks != m) {
-        greater = ks < m;  // ks > m: the record equals prev where prev is below key
+      if (r.KeyShared != m) {
+        greater = r.KeyShared < m;  // more shared: the record equals prev where prev is below key
       } else {
         const std::size_t rest = key.size() - m;
-        const std::size_t n = std::min<std::size_t>(kr, rest);
-        while (common < n && static_cast<std::uint8_t>(key[m + common]) == p[common]) ++common;
+        const std::size_t n = std::min<std::size_t>(r.KeyRestSize, rest);
+        while (common < n && keyBytes[m + common] == r.KeyRest[common]) ++common;
         if (common < n)
-          greater = p[common] > static_cast<std::uint8_t>(key[m + common]);
+          greater = r.KeyRest[common] > keyBytes[m + common];
         else
-          greater = kr > rest;  // key is a proper prefix of the record's key
+          greater = r.KeyRestSize > rest;  // key is a proper prefix of the record's key
       }
       if (greater) {
         hasNext = true;
+        next = r;
+        nextShared = r.KeyShared < m ? r.KeyShared : m + common;
         break;
       }
-      if (ks == m) m += common;
+      if (r.KeyShared == m) m += common;
       prevBegin = at;
-      at = static_cast<std::size_t>(Decode(data + at, prev) - data);
+      at = static_cast<std::size_t>(r.End - data);
       ++index;
     }
-    Entry& next = ScratchNext;
-    std::size_t nextEnd = at;
+    Mid.clear();
+    PutRecord(Mid, keyBytes, key.size(), m, TextScratch.data(), TextScratch.size(), 0);
+    std::size_t replaceEnd = at;
     if (hasNext) {
-      next.Key.assign(prev.Key);
-      next.Text.assign(prev.Text);
-      nextEnd = static_cast<std::size_t>(Decode(data + at, next) - data);
+      // next now follows the new key, with which it shares at least as much as with prev: its
+      // header changes and the first bytes of its rest drop out.
+      const std::size_t dropped = nextShared - next.KeyShared;
+      PutVarint(Mid, static_cast<std::uint32_t>(nextShared));
+      PutVarint(Mid, static_cast<std::uint32_t>(next.KeyRestSize - dropped));
+      replaceEnd = static_cast<std::size_t>(next.KeyRest + dropped - data);
     }
-    Bytes& mid = ScratchBytes;
-    mid.clear();
-    Encode(mid, key, text, 0, prev.Key, prev.Text);
-    if (hasNext) Encode(mid, next.Key, next.Text, next.Tag, key, text);
-    Splice(leaf->Block, at, nextEnd, mid);
+    Splice(leaf->Block, at, replaceEnd, Mid);
     ++leaf->Count;
     ++Total;
     Invalidate();
     if (leaf->Block.size() > kLeafBytes && leaf->Count >= 2) {
-      SplitLeaf(leaf, path);
+      SplitLeaf(leaf);
     } else if (index > 0) {
       // Leave the cursor on the new entry's predecessor, the entry the survey reads next.
       Cur.Leaf = leaf;
       Cur.Index = index - 1;
       Cur.Position = base + index - 1;
-      std::swap(Cur.Current, prev);
       Cur.Begin = prevBegin;
       Cur.End = at;
+      Cur.TextRead = false;
     }
     return base + index;
   }
 
-  void RemoveAt(std::uint32_t pos) {
-    std::vector<Step> path;
-    std::uint32_t index = 0;
-    LeafNode* leaf = Locate(pos, &path, index);
-    Entry prev, e;
-    const std::uint8_t* data = leaf->Block.data();
-    std::size_t begin = 0;
-    for (std::uint32_t i = 0; i < index; ++i) {
-      begin = static_cast<std::size_t>(Decode(data + begin, prev) - data);
-    }
-    e = prev;
-    std::size_t end = static_cast<std::size_t>(Decode(data + begin, e) - data);
-    Bytes out(leaf->Block.begin(), leaf->Block.begin() + static_cast<std::ptrdiff_t>(begin));
-    if (index + 1 < leaf->Count) {
-      Entry next = e;
-      const std::size_t nextEnd = static_cast<std::size_t>(Decode(data + end, next) - data);
-      Encode(out, next.Key, next.Text, next.Tag, prev.Key, prev.Text);
-      out.insert(out.end(), leaf->Block.begin() + static_cast<std::ptrdiff_t>(nextEnd),
-                 leaf->Block.end());
-    }
-    out.shrink_to_fit();
-    leaf->Block.swap(out);
-    --leaf->Count;
-    --Total;
-    Invalidate();
-    for (const Step& s : path) --s.Inner->Counts[s.Kid];
-    // Drop emptied nodes upwards, then a root left with a single child.
-    bool empty = leaf->Count == 0;
-    while (empty && !path.empty()) {
-      const Step s = path.back();
-      path.pop_back();
+  // Drops emptied nodes along Path upwards, then a root left with a single child.
+  void Prune(bool leafEmpty) {
+    bool empty = leafEmpty;
+    while (empty && !Path.empty()) {
+      const Step s = Path.back();
+      Path.pop_back();
       InnerNode* in = s.Inner;
-      in->Kids.erase(in->Kids.begin() + static_cast<std::ptrdiff_t>(s.Kid));
-      in->Counts.erase(in->Counts.begin() + static_cast<std::ptrdiff_t>(s.Kid));
-      in->Seps.erase(in->Seps.begin() + static_cast<std::ptrdiff_t>(s.Kid));
-      empty = in->Kids.empty();
+      in->Erase(s.Kid);
+      empty = in->N == 0;
     }
     if (empty) Root = std::make_unique<LeafNode>();
-    while (!Root->Leaf && static_cast<InnerNode*>(Root.get())->Kids.size() == 1) {
+    CollapseRoot();
+  }
+
+  void CollapseRoot() {
+    while (!Root->Leaf && static_cast<InnerNode*>(Root.get())->N == 1) {
       std::unique_ptr<Node> only = std::move(static_cast<InnerNode*>(Root.get())->Kids[0]);
       Root = std::move(only);
     }
+    if (!Root->Leaf && static_cast<InnerNode*>(Root.get())->N == 0)
+      Root = std::make_unique<LeafNode>();
   }
 
-  void SetTag(std::uint32_t pos, std::int32_t tag) {
-    At(pos);
-    auto* leaf = const_cast<LeafNode*>(Cur.Leaf);
-    Bytes tagBytes;
-    PutVarint(tagBytes, ZigZag(Cur.Current.Tag));
-    const std::size_t tagAt = Cur.End - tagBytes.size();
-    Bytes newTag;
-    PutVarint(newTag, ZigZag(tag));
-    Bytes& b = leaf->Block;
-    if (newTag.size() == tagBytes.size()) {
-      std::copy(newTag.begin(), newTag.end(), b.begin() + static_cast<std::ptrdiff_t>(tagAt));
-    } else {
-      Bytes out(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(tagAt));
-      out.insert(out.end(), newTag.begin(), newTag.end());
-      out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(Cur.End), b.end());
-      b.swap(out);
-      Cur.End = tagAt + newTag.size();
+  void RemoveAt(std::uint32_t pos) {
+    std::uint32_t index = 0;
+    LeafNode* leaf = Locate(pos, true, index);
+    const std::uint8_t* data = leaf->Block.data();
+    const std::uint8_t* p = data;
+    for (std::uint32_t i = 0; i < index; ++i) p = Skip(p);
+    const Record gone = Parse(p);
+    const std::size_t begin = static_cast<std::size_t>(p - data);
+    std::size_t end = static_cast<std::size_t>(gone.End - data);
+    Mid.clear();
+    if (index + 1 < leaf->Count) {
+      // Sorted keys share with a key two places back the smaller of the two shared lengths in
+      // between; when the removed key held more of next's prefix, next takes those bytes over.
+      const Record next = Parse(gone.End);
+      if (next.KeyShared > gone.KeyShared) {
+        const std::size_t taken = next.KeyShared - gone.KeyShared;
+        PutVarint(Mid, gone.KeyShared);
+        PutVarint(Mid, static_cast<std::uint32_t>(next.KeyRestSize + taken));
+        Mid.insert(Mid.end(), gone.KeyRest, gone.KeyRest + taken);
+        end = static_cast<std::size_t>(next.KeyRest - data);
+      }
     }
-    Cur.Current.Tag = tag;
+    Splice(leaf->Block, begin, end, Mid);
+    if (leaf->Block.capacity() > 2 * leaf->Block.size() + 256) leaf->Block.shrink_to_fit();
+    --leaf->Count;
+    --Total;
+    Invalidate();
+    for (const Step& s : Path) --s.Inner->Counts[s.Kid];
+    Prune(leaf->Count == 0);
+  }
+
+  // Removes the entries at the ascending positions [it, end) that fall in n, whose first entry
+  // is at base; returns n's new count.
+  std::uint32_t Filter(Node* n, std::uint32_t base, std::uint32_t count,
+                       const std::int32_t*& it, const std::int32_t* end) {
+    if (it == end || static_cast<std::uint32_t>(*it) >= base + count) return count;
+    if (!n->Leaf) {
+      auto* in = static_cast<InnerNode*>(n);
+      std::uint32_t kept = 0;
+      std::size_t out = 0;
+      const std::size_t kids = in->N;
+      for (std::size_t k = 0; k < kids; ++k) {
+        const std::uint32_t c = in->Counts[k];
+        const std::uint32_t now = Filter(in->Kids[k].get(), base, c, it, end);
+        base += c;
+        if (now == 0) continue;
+        if (out != k) {
+          in->Kids[out] = std::move(in->Kids[k]);
+          in->Seps[out] = std::move(in->Seps[k]);
+        }
+        in->Counts[out++] = now;
+        kept += now;
+      }
+      for (std::size_t k = out; k < kids; ++k) {
+        in->Kids[k].reset();
+        in->Seps[k].clear();
+      }
+      in->N = static_cast<std::uint32_t>(out);
+      in->Refresh();
+      return kept;
+    }
+    auto* leaf = static_cast<LeafNode*>(n);
+    const std::uint8_t* p = leaf->Block.data();
+    std::string key;
+    Bytes out;
+    out.reserve(leaf->Block.size());
+    std::uint32_t kept = 0;
+    std::size_t shared = 0;  // the next kept key's shared length with the last kept key
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Record r = Parse(p);
+      p = r.End;
+      key.resize(r.KeyShared);
+      key.append(reinterpret_cast<const char*>(r.KeyRest), r.KeyRestSize);
+      shared = std::min<std::size_t>(shared, r.KeyShared);
+      if (it != end && static_cast<std::uint32_t>(*it) == base + i) {
+        while (it != end && static_cast<std::uint32_t>(*it) <= base + i) ++it;
+        continue;
+      }
+      PutRecord(out, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(),
+                kept ? shared : 0, r.Text, r.TextBytes, GetTag(r.Tag));
+      shared = key.size();
+      ++kept;
+    }
+    out.shrink_to_fit();
+    leaf->Block.swap(out);
+    leaf->Count = kept;
+    return kept;
+  }
+
+  void RemovePositions(const std::vector<std::int32_t>& ascending) {
+    // Out-of-range and out-of-order positions are passed over.
+    std::vector<std::int32_t> valid;
+    valid.reserve(ascending.size());
+    for (std::int32_t pos : ascending)
+      if (pos >= 0 && static_cast<std::uint32_t>(pos) < Total && (valid.empty() || pos > valid.back()))
+        valid.push_back(pos);
+    if (valid.empty()) return;
+    const std::int32_t* it = valid.data();
+    Total = Filter(Root.get(), 0, Total, it, valid.data() + valid.size());
+    Invalidate();
+    CollapseRoot();
+  }
+
+  template <typename F>
+  void Visit(const Node* n, std::uint32_t& pos, std::wstring& text, F& f) const {
+    if (!n->Leaf) {
+      const auto* in = static_cast<const InnerNode*>(n);
+      for (std::size_t k = 0; k < in->N; ++k) Visit(in->Kids[k].get(), pos, text, f);
+      return;
+    }
+    const auto* leaf = static_cast<const LeafNode*>(n);
+    const std::uint8_t* p = leaf->Block.data();
+    for (std::uint32_t i = 0; i < leaf->Count; ++i) {
+      const Record r = Parse(p);
+      p = r.End;
+      DecodeText(r.Text, r.TextBytes, text);
+      f(static_cast<std::int32_t>(pos++), text, GetTag(r.Tag));
+    }
   }
 };
 
@@ -433,18 +625,30 @@ void WorkingList::RemoveAt(std::int32_t position) {
   lastInserted_ = -1;
 }
 
+void WorkingList::RemovePositions(const std::vector<std::int32_t>& ascending) {
+  tree_->RemovePositions(ascending);
+  lastInserted_ = -1;
+}
+
 std::int32_t WorkingList::Count() const { return static_cast<std::int32_t>(tree_->Total); }
 
 std::wstring WorkingList::TextAt(std::int32_t position) const {
-  return tree_->At(static_cast<std::uint32_t>(position)).Text;
+  return tree_->TextAt(static_cast<std::uint32_t>(position));
 }
 
 std::int32_t WorkingList::TagAt(std::int32_t position) const {
-  return tree_->At(static_cast<std::uint32_t>(position)).Tag;
+  return tree_->TagAt(static_cast<std::uint32_t>(position));
 }
 
 void WorkingList::SetTag(std::int32_t position, std::int32_t tag) {
   tree_->SetTag(static_cast<std::uint32_t>(position), tag);
+}
+
+void WorkingList::ForEach(
+    const std::function<void(std::int32_t, const std::wstring&, std::int32_t)>& visit) const {
+  std::uint32_t pos = 0;
+  std::wstring text;
+  tree_->Visit(tree_->Root.get(), pos, text, visit);
 }
 
 }  // namespace wisket

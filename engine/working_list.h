@@ -7,8 +7,10 @@
 // A text that compares equal to entries already in the list goes after all of them: it lands
 // directly behind the newest of its equals, which is then the entry the survey compares it with.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/collation.h"
 
@@ -31,6 +33,15 @@ class WorkingList {
   std::wstring TextAt(std::int32_t position) const;
   std::int32_t TagAt(std::int32_t position) const;
   void SetTag(std::int32_t position, std::int32_t tag);
+
+  // Calls visit(position, text, tag) for every entry in order, reading each record once; the
+  // text is valid only during the call, and visit must not change the list.
+  void ForEach(
+      const std::function<void(std::int32_t, const std::wstring&, std::int32_t)>& visit) const;
+  // Removes the entries at the given positions, which count as before the call, in one pass
+  // over the list: the same as RemoveAt from the last position down to the first. Positions
+  // out of range, repeated or out of ascending order are passed over.
+  void RemovePositions(const std::vector<std::int32_t>& ascending);
 
  private:
   struct Tree;
