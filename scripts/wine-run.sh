@@ -63,7 +63,9 @@ readonly SHARED_REGEX='\./drive_c/windows/.*\.(dll|exe|nls|sys|drv|vxd|ocx|cpl|a
 make_template() {
   local stamp="$template/.wisket-template"
   local want
-  want="recipe $TEMPLATE_RECIPE, $(wine --version 2>/dev/null), user $user_name"
+  # The prefix keeps a cache of the installed fonts, so new fonts make a new template too.
+  want="recipe $TEMPLATE_RECIPE, $(wine --version 2>/dev/null), user $user_name, fonts $(
+    ls -R /usr/share/wine/fonts /usr/share/fonts 2>/dev/null | md5sum | cut -c1-12)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return; fi
 
   exec 8>"$wine_root/template.lock"
