@@ -146,9 +146,11 @@ void FavoritesTree::PropagateCheck(int node) {
 }
 
 std::wstring FavoritesTree::ShortcutFile(int node) const {
-  std::wstring below;
-  for (int n = node; n >= 0 && Node(n).Parent >= 0; n = Node(n).Parent)
-    below = below.empty() ? Node(n).Text : Node(n).Text + L"\\" + below;
+  // Joined by the node count, not by whether the text so far is empty: a shortcut named ".url"
+  // has an empty text and still lies inside its folder.
+  std::wstring below = Node(node).Text;
+  for (int n = Node(node).Parent; n >= 0 && Node(n).Parent >= 0; n = Node(n).Parent)
+    below = Node(n).Text + L"\\" + below;
   return favoritesPath_ + below + L".url";
 }
 

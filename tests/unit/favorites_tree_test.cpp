@@ -254,6 +254,30 @@ TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
   EXPECT_TRUE(p.files.Exists(kFav + L"Links.url\\Inner.url"));
 }
 
+// A shortcut file named ".url" alone has an empty text; its mark still goes into that file, not
+// into a shortcut named after its folder one level up.
+TEST_F(FavoritesTreeTest, ShortcutWithAnEmptyTextIsWrittenInItsOwnFolder) {
+  Add(L".url", Shortcut("http://a.example/"));
+  Folder(L"Sub");
+  Add(L"Sub\\.url", Shortcut("http://b.example/"));
+  Folder(L"Sub\\Deeper");
+  Add(L"Sub\\Deeper\\.url", Shortcut("http://c.example/"));
+  Add(L"Sub.url", Shortcut("http://d.example/", "", "Off"));
+  Load();
+  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\.url")), kFav + L".url");
+  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\.url")), kFav + L"Sub\\.url");
+  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\Deeper\\.url")),
+            kFav + L"Sub\\Deeper\\.url");
+  tree.UserCheck(At(L"Favorites\\Sub"), false);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(Mark(L".url"), L"On");
+  EXPECT_EQ(Mark(L"Sub\\.url"), L"Off");
+  EXPECT_EQ(Mark(L"Sub\\Deeper\\.url"), L"Off");
+  EXPECT_EQ(Mark(L"Sub.url"), L"Off") << "written once, as its own node shows";
+  EXPECT_FALSE(p.files.Exists(kFav + L"Sub\\Deeper.url")) << "no stray shortcut created";
+  EXPECT_EQ(p.profiles.writes.size(), 4u);
+}
+
 TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
   const std::wstring other = L"D:\\Profile\\\u304A\u6C17\u306B\u5165\u308A\\";
   p.files.AddFile(other + L"Sub\\A.url", Shortcut("http://a.example/"));
