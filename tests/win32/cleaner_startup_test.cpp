@@ -242,7 +242,9 @@ TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
     SCOPED_TRACE(c.why);
     ProgramFolder folder(ProgramFolder::Settings::None);
     ASSERT_TRUE(folder.ok());
-    if (c.settings) ASSERT_TRUE(folder.WriteSettings(*c.settings));
+    if (c.settings) {
+      ASSERT_TRUE(folder.WriteSettings(*c.settings));
+    }
     Process run = Process::Start(folder.Cleaner());
     ASSERT_TRUE(run.started());
 

@@ -158,8 +158,8 @@ bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs = 5000);
 // ---- Screenshots -------------------------------------------------------------------------
 
 // A PNG of the whole screen (xwd | convert through a Unix shell) written to
-// WISKET_SCREENSHOTS/<name>.png; its Unix path, or empty on failure. There is no window
-// manager, so windows show without title bars.
+// WISKET_SCREENSHOTS/<name>.png; its Unix path, or empty on failure. Xvfb has no window
+// manager; the test prefixes leave windows unmanaged, so Wine draws their title bars itself.
 std::wstring Screenshot(const std::wstring& name);
 
 }  // namespace wisket::wintest
