@@ -119,6 +119,18 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
   EXPECT_EQ(buttonRect.top, MulDiv(990, dpiY, 1440));
   EXPECT_EQ(buttonRect.right - buttonRect.left, MulDiv(1575, dpiX, 1440));
 
+  // The survey's busy bar paints on the window between paint events: the fill's first pixel
+  // (rcInner's top left, 2 pixels inside the frame at 210,600 twips) takes the active caption
+  // colour.
+  POINT fill = {210 * dpiX / 1440 + 2, 600 * dpiY / 1440 + 2};
+  ClientToScreen(window, &fill);
+  HDC screenDc = GetDC(nullptr);
+  EXPECT_TRUE(WaitFor([&] { return GetPixel(screenDc, fill.x, fill.y) ==
+                                   GetSysColor(COLOR_ACTIVECAPTION); },
+                      10000))
+      << std::hex << GetPixel(screenDc, fill.x, fill.y);
+  ReleaseDC(nullptr, screenDc);
+
   EXPECT_EQ(run.WaitForExit(120000), std::optional<DWORD>(kCompleted));
   EXPECT_FALSE(IsWindow(window) && IsWindowVisible(window));
   EXPECT_FALSE(InCache(SlowUrl(0))) << "an unprotected entry survived the run";
