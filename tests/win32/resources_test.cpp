@@ -81,11 +81,6 @@ TEST(Resources, TheCleanerCarriesTheStringTableInBothLanguages) {
 }
 
 TEST(Resources, TheSettingsProgramCarriesTheSameStringTable) {
-  Module module(DistFile(L"Wiskcfg.exe"));
-  ASSERT_NE(module.handle, nullptr);
-  if (!StringInLanguage(module.handle, 301, kEnglish)) {
-    GTEST_SKIP() << "Wiskcfg.exe does not include the shared resources yet";
-  }
   ExpectStringTable(L"Wiskcfg.exe");
 }
 
