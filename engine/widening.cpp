@@ -288,20 +288,17 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   const ExceptionServers servers(run.Config.ExceptionServerStrings);
   std::vector<std::int32_t> matched;  // positions, ascending
   std::vector<Exception> exceptions;
-  const std::int32_t count = list->Count();
-  for (std::int32_t pos = 0; pos < count; ++pos) {
-    std::wstring text = list->TextAt(pos);
+  list->ForEach([&](std::int32_t pos, const std::wstring& text, std::int32_t) {
     const std::int32_t rank = matcher.FirstRoot(text);
-    if (rank == kNoRoot) continue;
+    if (rank == kNoRoot) return;
     matched.push_back(pos);
-    if (servers.Matches(text)) exceptions.push_back({rank, pos, std::move(text)});
-  }
+    if (servers.Matches(text)) exceptions.push_back({rank, pos, text});
+  });
   std::sort(exceptions.begin(), exceptions.end(), [](const Exception& a, const Exception& b) {
     return a.Rank != b.Rank ? a.Rank < b.Rank : a.Position > b.Position;
   });
 
-  // From the back, so the positions still to be removed stay where they were found.
-  for (auto it = matched.rbegin(); it != matched.rend(); ++it) list->RemoveAt(*it);
+  list->RemovePositions(matched);
 
   for (std::int32_t s = 0; s < steps; ++s) {
     bar.Working(2);

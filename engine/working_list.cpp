@@ -31,9 +31,48 @@ namespace {
 constexpr std::size_t kLeafBytes = 1024;  // a leaf splits once its block grows beyond this
 // The room a leaf's block is given at once, so that inserts seldom reallocate it.
 constexpr std::size_t kLeafRoom = kLeafBytes + kLeafBytes / 4;
+constexpr std::size_t kPrefetchBytes = 1280;
 constexpr std::size_t kFanout = 64;       // an inner node splits beyond this many children
+constexpr std::size_t kPrefixMax = 96;    // of the separators' common prefix kept in a node
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A leaf's bytes, inside the leaf itself up to kLeafRoom (so that reaching a leaf costs one
+// memory fetch less), on the heap beyond that (a leaf holding a single very long entry).
+class LeafBytes {
+ public:
+  std::uint8_t* data() { return heap_ ? heap_.get() : inline_; }
+  const std::uint8_t* data() const { return heap_ ? heap_.get() : inline_; }
+  std::size_t size() const { return size_; }
+
+  // Keeps the first min(n, size()) bytes.
+  void Resize(std::size_t n) {
+    if (n > (heap_ ? heapRoom_ : kLeafRoom)) {
+      const std::size_t room = n + n / 4;
+      std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[room]);
+      std::memcpy(grown.get(), data(), size_);
+      heap_ = std::move(grown);
+      heapRoom_ = room;
+    } else if (heap_ && n <= kLeafRoom) {
+      std::memcpy(inline_, heap_.get(), std::min(n, size_));
+      heap_.reset();
+    }
+    size_ = n;
+  }
+
+  void Assign(const std::uint8_t* from, std::size_t n) {
+    heap_.reset();
+    size_ = 0;
+    Resize(n);
+    if (n) std::memcpy(data(), from, n);
+  }
+
+ private:
+  std::size_t size_ = 0;
+  std::size_t heapRoom_ = 0;
+  std::unique_ptr<std::uint8_t[]> heap_;
+  std::uint8_t inline_[kLeafRoom];
+};
 
 void PutVarint(Bytes& out, std::uint32_t v) {
   while (v >= 0x80) {
@@ -127,20 +166,18 @@ void PutRecord(Bytes& out, const std::uint8_t* key, std::size_t keySize, std::si
   SetTagBytes(out.data() + at, tag);
 }
 
-// Replaces block[from, to) with what, in place; a growing block gets an eighth more room than
-// it needs, so that most inserts move bytes within it instead of reallocating.
-void Splice(Bytes& block, std::size_t from, std::size_t to, const Bytes& what) {
+// Replaces block[from, to) with what, in place.
+void Splice(LeafBytes& block, std::size_t from, std::size_t to, const Bytes& what) {
   const std::size_t old = block.size();
   const std::size_t tail = old - to;
   if (what.size() > to - from) {
     const std::size_t grow = what.size() - (to - from);
-    if (old + grow > block.capacity()) block.reserve(std::max(kLeafRoom, old + grow + (old + grow) / 4));
-    block.resize(old + grow);
+    block.Resize(old + grow);
     std::memmove(block.data() + to + grow, block.data() + to, tail);
   } else {
     const std::size_t shrink = (to - from) - what.size();
     std::memmove(block.data() + to - shrink, block.data() + to, tail);
-    block.resize(old - shrink);
+    block.Resize(old - shrink);
   }
   if (!what.empty()) std::memcpy(block.data() + from, what.data(), what.size());
 }
@@ -166,20 +203,22 @@ struct WorkingList::Tree {
   };
   struct LeafNode final : Node {
     LeafNode() : Node(true) {}
-    Bytes Block;
     std::uint32_t Count = 0;
+    LeafBytes Block;
   };
   // Children in fixed arrays, so that a node is one allocation. A search compares a key with
   // the separators' common prefix once and then with their next eight bytes held as numbers,
   // and reads a separator's own bytes only when those are equal.
   struct InnerNode final : Node {
     InnerNode() : Node(false) {}
-    std::uint32_t N = 0;  // children
+    // What a search reads comes first, the separators' own bytes last.
+    std::uint32_t N = 0;           // children
+    std::uint32_t PrefixSize = 0;  // of a prefix shared by Seps[1] to Seps[N - 1]
     std::array<std::uint32_t, kFanout + 1> Counts{};
     std::array<std::uint64_t, kFanout + 1> Heads{};  // Heads[0] is never read
+    std::array<char, kPrefixMax> Prefix{};
     std::array<std::unique_ptr<Node>, kFanout + 1> Kids;
     std::array<std::string, kFanout + 1> Seps;  // Seps[0] is never read
-    std::string Prefix;  // shared by Seps[1] to Seps[N - 1]
 
     void Insert(std::size_t at, std::unique_ptr<Node> kid, std::uint32_t count, std::string sep) {
       std::move_backward(Kids.begin() + at, Kids.begin() + N, Kids.begin() + N + 1);
@@ -191,9 +230,8 @@ struct WorkingList::Tree {
       Counts[at] = count;
       ++N;
       // A separator inside the range keeps the common prefix; only one head is new then.
-      if (at > 1 && at + 1 < N && Prefix.size() <= Seps[at].size() &&
-          Seps[at].compare(0, Prefix.size(), Prefix) == 0)
-        Heads[at] = HeadOf(Seps[at], Prefix.size());
+      if (at > 1 && at + 1 < N && Seps[at].compare(0, PrefixSize, Prefix.data(), PrefixSize) == 0)
+        Heads[at] = HeadOf(Seps[at], PrefixSize);
       else
         Refresh();
     }
@@ -209,21 +247,22 @@ struct WorkingList::Tree {
     }
 
     void Refresh() {
-      Prefix.clear();
+      PrefixSize = 0;
       if (N < 2) return;
       const std::string& first = Seps[1];
       const std::string& last = Seps[N - 1];
       std::size_t l = 0;
-      while (l < first.size() && l < last.size() && first[l] == last[l]) ++l;
-      Prefix.assign(first, 0, l);
+      while (l < kPrefixMax && l < first.size() && l < last.size() && first[l] == last[l]) ++l;
+      std::copy(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(l), Prefix.begin());
+      PrefixSize = static_cast<std::uint32_t>(l);
       for (std::size_t i = 1; i < N; ++i) Heads[i] = HeadOf(Seps[i], l);
     }
 
     // The last child whose separator is <= key.
     std::size_t Find(const std::string& key) const {
       if (N < 2) return 0;
-      const std::size_t l = Prefix.size();
-      const int c = key.compare(0, l, Prefix);
+      const std::size_t l = PrefixSize;
+      const int c = key.compare(0, l, Prefix.data(), l);
       if (c != 0) return c < 0 ? 0 : N - 1;
       const std::uint64_t h = HeadOf(key, l);
       std::size_t lo = 1, hi = N;  // the first separator greater than key is in [lo, hi]
@@ -372,17 +411,17 @@ struct WorkingList::Tree {
       if (i < half) p = r.End;
     }
     auto right = std::make_unique<LeafNode>();
-    Bytes& rb = right->Block;
-    const std::size_t restSize = leaf->Block.size() - static_cast<std::size_t>(r.End - base);
-    rb.reserve(std::max(kLeafRoom, key.size() + r.TextBytes + 16 + restSize));
+    Bytes& rb = Mid;
+    rb.clear();
     PutRecord(rb, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), 0, r.Text,
               r.TextBytes, GetTag(r.Tag));
     rb.insert(rb.end(), r.End, base + leaf->Block.size());
+    right->Block.Assign(rb.data(), rb.size());
     right->Count = leaf->Count - half;
     // The shortest separator: the first key byte where the halves part, or the whole key when
     // the key before is equal to it.
     std::string sep = key.substr(0, std::min<std::size_t>(key.size(), r.KeyShared + 1));
-    leaf->Block.resize(static_cast<std::size_t>(p - base));
+    leaf->Block.Resize(static_cast<std::size_t>(p - base));
     leaf->Count = half;
     const std::uint32_t rightCount = right->Count;
     AddSibling(std::move(right), leaf->Count, rightCount, std::move(sep));
@@ -396,10 +435,14 @@ struct WorkingList::Tree {
     while (!n->Leaf) {
       auto* in = static_cast<InnerNode*>(n);
       const std::size_t k = in->Find(key);
+      n = in->Kids[k].get();
+      // Ask for the child's first bytes at once (its search fields, or a leaf's records), so
+      // they arrive together rather than one after the other.
+      for (std::size_t line = 0; line < kPrefetchBytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(n) + line);
       for (std::size_t i = 0; i < k; ++i) base += in->Counts[i];
       ++in->Counts[k];
       Path.push_back({in, k});
-      n = in->Kids[k].get();
     }
     auto* leaf = static_cast<LeafNode*>(n);
     // Find the first entry whose key is greater; the new entry goes before it. m is the length
@@ -513,7 +556,6 @@ struct WorkingList::Tree {
       }
     }
     Splice(leaf->Block, begin, end, Mid);
-    if (leaf->Block.capacity() > 2 * leaf->Block.size() + 256) leaf->Block.shrink_to_fit();
     --leaf->Count;
     --Total;
     Invalidate();
@@ -554,8 +596,8 @@ struct WorkingList::Tree {
     auto* leaf = static_cast<LeafNode*>(n);
     const std::uint8_t* p = leaf->Block.data();
     std::string key;
-    Bytes out;
-    out.reserve(leaf->Block.size());
+    Bytes& out = Mid;
+    out.clear();
     std::uint32_t kept = 0;
     std::size_t shared = 0;  // the next kept key's shared length with the last kept key
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -573,8 +615,7 @@ struct WorkingList::Tree {
       shared = key.size();
       ++kept;
     }
-    out.shrink_to_fit();
-    leaf->Block.swap(out);
+    leaf->Block.Assign(out.data(), out.size());
     leaf->Count = kept;
     return kept;
   }
@@ -597,7 +638,15 @@ struct WorkingList::Tree {
   void Visit(const Node* n, std::uint32_t& pos, std::wstring& text, F& f) const {
     if (!n->Leaf) {
       const auto* in = static_cast<const InnerNode*>(n);
-      for (std::size_t k = 0; k < in->N; ++k) Visit(in->Kids[k].get(), pos, text, f);
+      for (std::size_t k = 0; k < in->N; ++k) {
+        // Leaves lie anywhere in memory: fetch the next one while this one is read.
+        if (k + 1 < in->N) {
+          const char* next = reinterpret_cast<const char*>(in->Kids[k + 1].get());
+          for (std::size_t line = 0; line < sizeof(LeafNode); line += 64)
+            __builtin_prefetch(next + line);
+        }
+        Visit(in->Kids[k].get(), pos, text, f);
+      }
       return;
     }
     const auto* leaf = static_cast<const LeafNode*>(n);
