@@ -35,7 +35,7 @@ mkdir -p "$shots"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "demo: preparing the demo prefix $WINEPREFIX (once, about 15 s)"
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ /d IPAGothic \
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ /d IPAPGothic \
     /f >/dev/null 2>&1
   wineserver -w
 fi

@@ -83,7 +83,7 @@ make_template() {
     # Japanese texts in an English prefix need a font that has the glyphs; the default GUI
     # fonts follow this replacement.
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
-      /d IPAGothic /f >/dev/null 2>&1
+      /d IPAPGothic /f >/dev/null 2>&1
     # A crashing program ends instead of waiting for someone to close the crash dialog.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       >/dev/null 2>&1
