@@ -31,7 +31,7 @@ program=$1
 shift
 
 # Bump when the template recipe changes, so that existing build trees rebuild their template.
-readonly TEMPLATE_RECIPE=4
+readonly TEMPLATE_RECIPE=5
 
 find_build_tree() {
   if [ -n "${WISKET_BUILD:-}" ]; then echo "$WISKET_BUILD"; return; fi
