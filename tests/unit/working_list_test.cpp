@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -71,7 +73,8 @@ TEST_F(WorkingListTest, AgreesWithAFlatSortedModel) {
   const std::int32_t tags[] = {0, 1, 2, -1, 63, 64, -65, 100000, INT32_MIN, INT32_MAX};
   auto randomText = [&] {
     std::wstring t = L"http://h" + std::to_wstring(rng() % 50) + L".example/";
-    for (unsigned n = rng() % 6; n > 0; --n) t += L"aB-c'\u00e9\u65e5/"[rng() % 10];
+    static const wchar_t kChars[] = L"aB-c'\u00e9\u65e5/";
+    for (unsigned n = rng() % 6; n > 0; --n) t += kChars[rng() % (std::size(kChars) - 1)];
     return t;
   };
   auto check = [&](int step) {
