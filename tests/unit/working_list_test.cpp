@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
