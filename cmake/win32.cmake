@@ -58,12 +58,10 @@ foreach(src ${WISKET_WIN32_TESTS})
   target_link_libraries(${name} PRIVATE wisket_win32_test_support gtest_main)
   add_dependencies(${name} Wiskrun Wiskcfg)
   add_test(NAME win32.${name} COMMAND ${name})
+  # Wine maps file names through the Unix locale's character set, so names outside ASCII need
+  # a UTF-8 locale whatever the calling shell sets (a bare root shell sets none). Starts in
+  # another language override it for their own process.
   set_tests_properties(win32.${name} PROPERTIES
-    ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools"
+    ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools;LC_ALL=C.UTF-8"
     TIMEOUT 900 LABELS win32)
 endforeach()
-
-# Wine maps file names through the Unix locale's character set; names outside ASCII need UTF-8.
-if(TEST win32.favorites_e2e_test)
-  set_property(TEST win32.favorites_e2e_test APPEND PROPERTY ENVIRONMENT "LC_ALL=C.UTF-8")
-endif()

@@ -7,8 +7,10 @@ namespace {
 
 // The window's client area, in twips.
 constexpr int kClientWidth = 4905, kClientHeight = 1440;
+// A single fixed border (WS_CAPTION carries WS_BORDER, no sizing frame) and no maximise box.
+// Not WS_EX_DLGMODALFRAME: that is a double frame, and Windows shows no caption icon with it.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr DWORD kExStyle = 0;
 constexpr int kLabelId = 100;
 
 // The controls, in twips on the client area. The button takes IDCANCEL, so that Esc (through

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
@@ -32,18 +33,6 @@ const std::vector<std::wstring> kJapaneseLabels = {
     L"削除する履歴を探しています...",         L"履歴を削除しています...",
     L"期限切れのクッキーを削除しています...", L"完了しました。"};
 
-bool InCache(const std::wstring& url) {
-  DWORD size = 0;
-  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-}
-
-bool Commit(const std::wstring& url) {
-  FILETIME zero{};
-  return CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
-                              nullptr, nullptr);
-}
-
 std::wstring SlowUrl(int i) {
   return L"http://s" + std::to_wstring(i % 97) + L".slow.test/" + std::to_wstring(i) + L".gif";
 }
@@ -54,7 +43,7 @@ std::wstring SlowUrl(int i) {
 constexpr int kBusyEntries = 1500;
 
 void SeedBusyCache(int count = kBusyEntries) {
-  for (int i = 0; i < count; ++i) ASSERT_TRUE(Commit(SlowUrl(i))) << GetLastError();
+  for (int i = 0; i < count; ++i) Commit(SlowUrl(i));
 }
 
 bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) {
@@ -216,7 +205,7 @@ TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
 
 TEST_F(CleanerStartupTest, WithoutAFavoritesFolderOnlyAWarningShows) {
   const std::wstring witness = L"http://witness.example.org/no-favorites.gif";
-  ASSERT_TRUE(Commit(witness));
+  Commit(witness);
   RemoveTree(favorites);
   ASSERT_FALSE(FileExists(favorites));
   ProgramFolder folder(kAllOff);
@@ -249,7 +238,7 @@ TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
        {L"Wiskrun.set", L"line 4", L"40000"}},
   };
   const std::wstring witness = L"http://witness.example.org/kept.gif";
-  ASSERT_TRUE(Commit(witness));
+  Commit(witness);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ProgramFolder folder(ProgramFolder::Settings::None);

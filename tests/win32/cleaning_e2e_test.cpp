@@ -12,41 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
 namespace {
 
 constexpr std::uint64_t kDay = 864000000000ULL;
-
-FILETIME ToFileTime(std::uint64_t v) {
-  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-}
-
-std::uint64_t UtcNow() {
-  FILETIME t;
-  GetSystemTimeAsFileTime(&t);
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
-bool InCache(const std::wstring& url) {
-  DWORD size = 0;
-  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-}
-
-// Commits the exact type to read back; ExpireTime in even seconds, LastAccessTime exact.
-void Commit(const std::wstring& url, DWORD type, std::uint64_t lastAccess, std::uint64_t expire) {
-  DeleteUrlCacheEntryW(url.c_str());
-  expire -= expire % 20000000ULL;
-  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), nullptr, ToFileTime(expire), ToFileTime(0), type,
-                                   nullptr, 0, nullptr, nullptr))
-      << GetLastError();
-  INTERNET_CACHE_ENTRY_INFOW info = {};
-  info.dwStructSize = sizeof info;
-  info.LastAccessTime = ToFileTime(lastAccess);
-  ASSERT_TRUE(SetUrlCacheEntryInfoW(url.c_str(), &info, CACHE_ENTRY_ACCTIME_FC));
-}
 
 struct Seeded {
   const wchar_t* name;  // short name used in the expectations

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
@@ -20,27 +21,6 @@ std::string Utf8(const std::wstring& s) {
   WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
                       nullptr);
   return out;
-}
-
-std::wstring LoginName() {
-  wchar_t name[256];
-  DWORD size = ARRAYSIZE(name);
-  return GetUserNameW(name, &size) ? name : L"";
-}
-
-bool InCache(const std::wstring& url) {
-  DWORD size = 0;
-  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-}
-
-// An entry without a local file, of exactly the type the cleaner will read back.
-void Commit(const std::wstring& url, DWORD type) {
-  FILETIME zero{};
-  ASSERT_TRUE(
-      CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
-      << GetLastError();
-  ASSERT_TRUE(InCache(url));
 }
 
 std::string Shortcut(const std::string& url, const std::string& more = "") {

@@ -12,32 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
 namespace {
 
 constexpr DWORD kCompleted = 0;
-
-std::wstring LoginName() {
-  wchar_t name[256];
-  DWORD size = ARRAYSIZE(name);
-  return GetUserNameW(name, &size) ? name : L"";
-}
-
-bool InCache(const std::wstring& url) {
-  DWORD size = 0;
-  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-}
-
-void Commit(const std::wstring& url, DWORD type = NORMAL_CACHE_ENTRY) {
-  FILETIME zero{};
-  ASSERT_TRUE(
-      CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
-      << "a URL of " << url.size() << " characters, error " << GetLastError();
-  ASSERT_TRUE(InCache(url));
-}
 
 std::string Narrow(const std::wstring& w) {
   std::string s;

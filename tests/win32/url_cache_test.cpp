@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
+
 namespace wisket::win32 {
 namespace {
 
+using wintest::ToFileTime;
+using wintest::UtcNow;
+
 constexpr std::uint64_t kSecond = 10000000ULL;
-
-FILETIME ToFileTime(std::uint64_t v) {
-  return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-}
-
-std::uint64_t UtcNow() {
-  FILETIME t;
-  GetSystemTimeAsFileTime(&t);
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
 
 // Seeds one entry with the raw API; LastAccessTime 0 leaves the commit time.
 void Seed(const std::wstring& url, DWORD type, std::uint64_t lastAccess, std::uint64_t expire,

@@ -12,32 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
 namespace {
-
-std::wstring Login() {
-  wchar_t name[UNLEN + 1] = L"";
-  DWORD size = ARRAYSIZE(name);
-  return GetUserNameW(name, &size) ? name : L"";
-}
-
-bool InCache(const std::wstring& url) {
-  DWORD size = 0;
-  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-}
-
-// An entry without a local file; the type is the exact one the cleaner will read back.
-void Commit(const std::wstring& url, DWORD type) {
-  DeleteUrlCacheEntryW(url.c_str());
-  FILETIME zero{};
-  ASSERT_TRUE(
-      CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
-      << GetLastError();
-  ASSERT_TRUE(InCache(url));
-}
 
 struct Expectation {
   std::wstring url;
@@ -49,7 +28,7 @@ struct Expectation {
 class WideningE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::wstring login = Login();
+    const std::wstring login = LoginName();
     ASSERT_FALSE(login.empty());
     const std::wstring visited = L"Visited: " + login + L"@http://";
     entries = {
