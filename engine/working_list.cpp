@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -184,7 +185,7 @@ void Splice(LeafBytes& block, std::size_t from, std::size_t to, const Bytes& wha
 
 // Eight key bytes from `from` on as a big-endian number, zero past the end: two keys that share
 // the bytes before `from` and whose heads differ compare as their heads do.
-std::uint64_t HeadOf(const std::string& key, std::size_t from) {
+std::uint64_t HeadOf(std::string_view key, std::size_t from) {
   std::uint64_t h = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     h <<= 8;
@@ -206,56 +207,97 @@ struct WorkingList::Tree {
     std::uint32_t Count = 0;
     LeafBytes Block;
   };
-  // Children in fixed arrays, so that a node is one allocation. A search compares a key with
-  // the separators' common prefix once and then with their next eight bytes held as numbers,
-  // and reads a separator's own bytes only when those are equal.
+  // Children in fixed arrays, separators' bytes in one block of the node. A search compares a
+  // key with the separators' common prefix once and then with their next eight bytes held as
+  // numbers, and reads a separator's own bytes only when those are equal.
   struct InnerNode final : Node {
     InnerNode() : Node(false) {}
-    // What a search reads comes first, the separators' own bytes last.
+    // What a search reads comes first.
     std::uint32_t N = 0;           // children
-    std::uint32_t PrefixSize = 0;  // of a prefix shared by Seps[1] to Seps[N - 1]
+    std::uint32_t PrefixSize = 0;  // of a prefix shared by separators 1 to N - 1
+    std::array<char, kPrefixMax> Prefix{};
     std::array<std::uint32_t, kFanout + 1> Counts{};
     std::array<std::uint64_t, kFanout + 1> Heads{};  // Heads[0] is never read
-    std::array<char, kPrefixMax> Prefix{};
+    // Where separator i lies in Bytes; separator 0 is never read. A separator's bytes stay put
+    // while the node lives (new ones are appended), until Compact drops those of removed ones.
+    std::array<std::uint32_t, kFanout + 1> SepAt{}, SepSize{};
+    std::vector<char> Bytes;
     std::array<std::unique_ptr<Node>, kFanout + 1> Kids;
-    std::array<std::string, kFanout + 1> Seps;  // Seps[0] is never read
 
-    void Insert(std::size_t at, std::unique_ptr<Node> kid, std::uint32_t count, std::string sep) {
+    std::string_view Sep(std::size_t i) const { return {Bytes.data() + SepAt[i], SepSize[i]}; }
+
+    void PutSep(std::size_t i, std::string_view sep) {
+      SepAt[i] = static_cast<std::uint32_t>(Bytes.size());
+      SepSize[i] = static_cast<std::uint32_t>(sep.size());
+      Bytes.insert(Bytes.end(), sep.begin(), sep.end());
+    }
+
+    void Insert(std::size_t at, std::unique_ptr<Node> kid, std::uint32_t count,
+                std::string_view sep) {
       std::move_backward(Kids.begin() + at, Kids.begin() + N, Kids.begin() + N + 1);
-      std::move_backward(Seps.begin() + at, Seps.begin() + N, Seps.begin() + N + 1);
       std::copy_backward(Counts.begin() + at, Counts.begin() + N, Counts.begin() + N + 1);
       std::copy_backward(Heads.begin() + at, Heads.begin() + N, Heads.begin() + N + 1);
+      std::copy_backward(SepAt.begin() + at, SepAt.begin() + N, SepAt.begin() + N + 1);
+      std::copy_backward(SepSize.begin() + at, SepSize.begin() + N, SepSize.begin() + N + 1);
       Kids[at] = std::move(kid);
-      Seps[at] = std::move(sep);
+      PutSep(at, sep);
       Counts[at] = count;
       ++N;
-      // A separator inside the range keeps the common prefix; only one head is new then.
-      if (at > 1 && at + 1 < N && Seps[at].compare(0, PrefixSize, Prefix.data(), PrefixSize) == 0)
-        Heads[at] = HeadOf(Seps[at], PrefixSize);
+      // A separator between two others keeps their common prefix; only one head is new then.
+      if (at > 1 && at + 1 < N &&
+          sep.compare(0, PrefixSize, std::string_view(Prefix.data(), PrefixSize)) == 0)
+        Heads[at] = HeadOf(sep, PrefixSize);
       else
         Refresh();
     }
 
     void Erase(std::size_t at) {
       std::move(Kids.begin() + at + 1, Kids.begin() + N, Kids.begin() + at);
-      std::move(Seps.begin() + at + 1, Seps.begin() + N, Seps.begin() + at);
       std::copy(Counts.begin() + at + 1, Counts.begin() + N, Counts.begin() + at);
+      std::copy(SepAt.begin() + at + 1, SepAt.begin() + N, SepAt.begin() + at);
+      std::copy(SepSize.begin() + at + 1, SepSize.begin() + N, SepSize.begin() + at);
       --N;
       Kids[N].reset();
-      Seps[N].clear();
+      Compact(false);
       Refresh();
+    }
+
+    // Rewrites Bytes with only the live separators, when removed ones take more room than the
+    // live ones (or always, if asked).
+    void Compact(bool always) {
+      std::size_t live = 0;
+      for (std::size_t i = 1; i < N; ++i) live += SepSize[i];
+      if (!always && Bytes.size() <= 2 * live + 256) return;
+      std::vector<char> old;
+      old.swap(Bytes);
+      Bytes.reserve(live);
+      for (std::size_t i = 1; i < N; ++i) {
+        const std::string_view s(old.data() + SepAt[i], SepSize[i]);
+        PutSep(i, s);
+      }
+      SepAt[0] = SepSize[0] = 0;
+      Bytes.shrink_to_fit();
     }
 
     void Refresh() {
       PrefixSize = 0;
       if (N < 2) return;
-      const std::string& first = Seps[1];
-      const std::string& last = Seps[N - 1];
+      const std::string_view first = Sep(1);
+      const std::string_view last = Sep(N - 1);
       std::size_t l = 0;
       while (l < kPrefixMax && l < first.size() && l < last.size() && first[l] == last[l]) ++l;
       std::copy(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(l), Prefix.begin());
       PrefixSize = static_cast<std::uint32_t>(l);
-      for (std::size_t i = 1; i < N; ++i) Heads[i] = HeadOf(Seps[i], l);
+      for (std::size_t i = 1; i < N; ++i) Heads[i] = HeadOf(Sep(i), l);
+    }
+
+    // Separator i past the prefix against key past the prefix, as memcmp orders them.
+    int CompareTail(std::size_t i, const std::string& key) const {
+      const std::size_t ks = key.size() - PrefixSize, ts = SepSize[i] - PrefixSize;
+      const int c =
+          std::memcmp(Bytes.data() + SepAt[i] + PrefixSize, key.data() + PrefixSize, std::min(ks, ts));
+      if (c != 0) return c;
+      return ts < ks ? -1 : ts > ks ? 1 : 0;
     }
 
     // The last child whose separator is <= key.
@@ -268,7 +310,7 @@ struct WorkingList::Tree {
       std::size_t lo = 1, hi = N;  // the first separator greater than key is in [lo, hi]
       while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        const bool greater = Heads[mid] != h ? Heads[mid] > h : Seps[mid].compare(l, std::string::npos, key, l, std::string::npos) > 0;
+        const bool greater = Heads[mid] != h ? Heads[mid] > h : CompareTail(mid, key) > 0;
         if (greater)
           hi = mid;
         else
@@ -378,19 +420,21 @@ struct WorkingList::Tree {
     // Split the inner node in two halves; the right half's first separator goes up.
     const std::size_t half = in->N / 2;
     auto sib = std::make_unique<InnerNode>();
-    std::string up = std::move(in->Seps[half]);
+    std::string up(in->Sep(half));
     std::uint32_t l = 0, r = 0;
+    std::size_t sibBytes = 0;
+    for (std::size_t i = half + 1; i < in->N; ++i) sibBytes += in->SepSize[i];
+    sib->Bytes.reserve(sibBytes);
     for (std::size_t i = half; i < in->N; ++i) {
       r += in->Counts[i];
       sib->Kids[i - half] = std::move(in->Kids[i]);
-      sib->Seps[i - half] = std::move(in->Seps[i]);
+      if (i > half) sib->PutSep(i - half, in->Sep(i));
       sib->Counts[i - half] = in->Counts[i];
-      in->Seps[i].clear();
     }
-    sib->Seps[0].clear();
     sib->N = in->N - static_cast<std::uint32_t>(half);
     sib->Refresh();
     in->N = static_cast<std::uint32_t>(half);
+    in->Compact(true);
     in->Refresh();
     for (std::size_t i = 0; i < half; ++i) l += in->Counts[i];
     AddSibling(std::move(sib), l, r, std::move(up));
@@ -580,16 +624,15 @@ struct WorkingList::Tree {
         if (now == 0) continue;
         if (out != k) {
           in->Kids[out] = std::move(in->Kids[k]);
-          in->Seps[out] = std::move(in->Seps[k]);
+          in->SepAt[out] = in->SepAt[k];
+          in->SepSize[out] = in->SepSize[k];
         }
         in->Counts[out++] = now;
         kept += now;
       }
-      for (std::size_t k = out; k < kids; ++k) {
-        in->Kids[k].reset();
-        in->Seps[k].clear();
-      }
+      for (std::size_t k = out; k < kids; ++k) in->Kids[k].reset();
       in->N = static_cast<std::uint32_t>(out);
+      in->Compact(false);
       in->Refresh();
       return kept;
     }
