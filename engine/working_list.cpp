@@ -29,10 +29,10 @@ namespace wisket {
 
 namespace {
 
-constexpr std::size_t kLeafBytes = 1024;  // a leaf splits once its block grows beyond this
+constexpr std::size_t kLeafBytes = 2048;  // a leaf splits once its block grows beyond this
 // The room a leaf's block is given at once, so that inserts seldom reallocate it.
 constexpr std::size_t kLeafRoom = kLeafBytes + kLeafBytes / 4;
-constexpr std::size_t kPrefetchBytes = 1280;
+constexpr std::size_t kPrefetchBytes = 2560;
 constexpr std::size_t kFanout = 64;       // an inner node splits beyond this many children
 constexpr std::size_t kPrefixMax = 96;    // of the separators' common prefix kept in a node
 
