@@ -2,16 +2,26 @@
 # Times the real cleaner against the floor: Wiskrun.exe against tools/cachefloor.exe, which only
 # enumerates the same cache and deletes the same entries. Both run in one Wine prefix, seeded once
 # with N entries (a third each normal, history and cookie) and 1,000 favourites, its cache index
-# saved and restored before every run, in alternating order. Prints both times, their medians and
-# the ratio.
+# saved and restored before every run, in alternating order. Prints both times, their medians,
+# fastest and slowest runs, and the median of the ratios of the runs paired in each repetition.
+#
+# Both programs pay the same fixed costs of the window system: the floor shows a window of the
+# cleaner's kind for the length of its work (cachefloor --window), and the prefix's X windows
+# are unmanaged. Xvfb has no window manager, and a managed window that closes waits two seconds
+# for one to confirm it; a desktop's window manager confirms at once, so that wait is not part
+# of the cleaner's cost.
 #
 #   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N] [--one-call]
+#                             [--profile]
 #
 #   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
 #   --reps R      repetitions of each program (default 5)
 #   --build DIR   the Win32 build tree with dist/ and tools/ (default build/win32)
 #   --display N   X display number for Xvfb (default: a free one from 900 up)
 #   --one-call    also time the floor fetching each entry with one call into a kept buffer
+#   --profile     then build the cleaner once more with clocks on (scripts/profile/, over the
+#                 build tree's objects), run it on the same cache and print where its time went:
+#                 each phase, and every call into the cache, collation, profiles and window
 #
 # The prefix lives in DIR/speed and is made afresh (about 10 s); seeding takes about 1 ms per
 # entry. Not part of the tests: at 30,000 entries one run takes a while.
@@ -22,6 +32,7 @@ reps=5
 build=$top/build/win32
 display=""
 one_call=0
+profile=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --entries) entries=$2; shift ;;
@@ -29,7 +40,8 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --display) display=$2; shift ;;
     --one-call) one_call=1 ;;
-    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--one-call]" >&2; exit 2 ;;
+    --profile) profile=1 ;;
+    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--one-call] [--profile]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -60,6 +72,7 @@ export DISPLAY=:$display
 
 echo "e2e-speed: preparing the prefix" >&2
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 wineserver -p
 user=$(id -un)
@@ -118,17 +131,18 @@ timed() {  # prints the wall seconds of one run, after restoring the cache
   echo "$t1 - $t0" | bc
 }
 
-cleaner_times=() floor_times=() one_times=()
+echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
+cleaner_times=() floor_times=() one_times=() ratios=()
 for ((r = 1; r <= reps; r++)); do
   if ((r % 2)); then
-    c=$(timed "$cleaner"); f=$(timed "$tools\\cachefloor.exe" list "$list")
+    c=$(timed "$cleaner"); f=$(timed "$tools\\cachefloor.exe" --window list "$list")
   else
-    f=$(timed "$tools\\cachefloor.exe" list "$list"); c=$(timed "$cleaner")
+    f=$(timed "$tools\\cachefloor.exe" --window list "$list"); c=$(timed "$cleaner")
   fi
-  cleaner_times+=("$c") floor_times+=("$f")
-  line="rep $r: Wiskrun ${c}s  floor ${f}s"
+  cleaner_times+=("$c") floor_times+=("$f") ratios+=("$(echo "scale=4; $c / $f" | bc)")
+  line="rep $r: Wiskrun ${c}s  floor ${f}s  ratio ${ratios[-1]}"
   if [ $one_call = 1 ]; then
-    o=$(timed "$tools\\cachefloor.exe" --one-call list "$list")
+    o=$(timed "$tools\\cachefloor.exe" --window --one-call list "$list")
     one_times+=("$o")
     line="$line  floor --one-call ${o}s"
   fi
@@ -137,15 +151,37 @@ done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 least() { printf '%s\n' "$@" | sort -g | head -1; }
+most() { printf '%s\n' "$@" | sort -g | tail -1; }
 mc=$(median "${cleaner_times[@]}")
 mf=$(median "${floor_times[@]}")
 lc=$(least "${cleaner_times[@]}")
 lf=$(least "${floor_times[@]}")
-echo "entries $entries, favourites 1000, reps $reps"
+echo "entries $entries, favourites 1000, reps $reps, load after:$(uptime | sed 's/.*load average://')"
 echo "median: Wiskrun ${mc}s, floor ${mf}s, ratio $(echo "scale=3; $mc / $mf" | bc)"
+echo "spread: Wiskrun ${lc}s to $(most "${cleaner_times[@]}")s, floor ${lf}s to $(most "${floor_times[@]}")s"
+# Runs next to each other share the machine's state; the ratio within a pair is steadier than
+# the ratio of two medians.
+echo "paired ratios: median $(median "${ratios[@]}"), from $(least "${ratios[@]}") to $(most "${ratios[@]}")"
 # On a busy machine the fastest run of each is the one least disturbed by others.
 echo "fastest: Wiskrun ${lc}s, floor ${lf}s, ratio $(echo "scale=3; $lc / $lf" | bc)"
 if [ $one_call = 1 ]; then
   mo=$(median "${one_times[@]}")
   echo "median: floor --one-call ${mo}s, Wiskrun / that $(echo "scale=3; $mc / $mo" | bc)"
+fi
+
+if [ $profile = 1 ]; then
+  # The same objects as dist/Wiskrun.exe, with the timed Main in place of the real one.
+  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  objects=$build/CMakeFiles/Wiskrun.dir/apps/wiskrun
+  "$cxx" -DNOMINMAX -DUNICODE -DWIN32_LEAN_AND_MEAN -D_UNICODE -D_WIN32_WINNT=0x0601 -I"$top" -Os \
+    -std=c++17 -Wall -Wextra '-DWISKRUN_TIMING_LOG="C:\\wiskrun-timing.log"' -mwindows -static \
+    -static-libgcc -static-libstdc++ -municode "$top/scripts/profile/wiskrun_timed.cpp" \
+    "$objects/progress_window.cpp.obj" "$objects/wiskrun.rc.res" "$build/libwisket_win32.a" \
+    "$build/libwisket_core.a" -lwininet -lshell32 -ladvapi32 -lcomctl32 -lgdi32 -luser32 \
+    -lkernel32 -lole32 -loleaut32 -luuid -o "$prog/WiskrunTimed.exe"
+  rm -f "$WINEPREFIX/drive_c/wiskrun-timing.log"
+  wine "$tools\\cachetool.exe" restore "$index"
+  wine "Z:$(echo "$prog/WiskrunTimed.exe" | tr '/' '\\')"
+  echo "profile of one run (times in the cleaner's own clock):"
+  cat "$WINEPREFIX/drive_c/wiskrun-timing.log"
 fi

@@ -9,6 +9,11 @@
 //                             kept for the whole walk, instead of the cleaner's sizing call and
 //                             block per entry (the cleaner's way is the default, so that both
 //                             pay the same platform calls)
+//   --window                  before the command: show a window for the length of the work and
+//                             destroy it at the end, so that the floor pays the window system's
+//                             fixed costs (loading it, the display connection, the first window,
+//                             its closing) as the cleaner does; it draws nothing and handles no
+//                             events
 //
 // Prints the entries enumerated, the delete calls made and the milliseconds taken to stderr.
 #include <windows.h>
@@ -18,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +44,37 @@ std::wstring FromUtf8(const std::string& s) {
   MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
   return out;
 }
+
+// A plain top-level window of the cleaner's kind (own DC, dialog frame), shown at once.
+class FloorWindow {
+ public:
+  FloorWindow() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"cachefloor";
+    RegisterClassExW(&wc);
+    hwnd_ = CreateWindowExW(WS_EX_DLGMODALFRAME, L"cachefloor", L"cachefloor",
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                            335, 125, nullptr, nullptr, instance, nullptr);
+    if (hwnd_ == nullptr) return;
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+  }
+  ~FloorWindow() {
+    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  }
+  FloorWindow(const FloorWindow&) = delete;
+  FloorWindow& operator=(const FloorWindow&) = delete;
+
+ private:
+  HWND hwnd_ = nullptr;
+};
 
 int Fail(const std::string& what) {
   std::fprintf(stderr, "cachefloor: %s\n", what.c_str());
@@ -129,12 +166,20 @@ bool ReadLines(const std::wstring& path, std::unordered_set<std::wstring>& lines
 
 int wmain(int argc, wchar_t** argv) {
   int at = 1;
-  bool oneCall = false;
-  if (at < argc && std::wstring(argv[at]) == L"--one-call") {
-    oneCall = true;
-    ++at;
+  bool oneCall = false, window = false;
+  for (; at < argc; ++at) {
+    const std::wstring option = argv[at];
+    if (option == L"--one-call") {
+      oneCall = true;
+    } else if (option == L"--window") {
+      window = true;
+    } else {
+      break;
+    }
   }
-  if (argc - at != 2) return Fail("usage: cachefloor [--one-call] list <file> | kinds <hex,...>");
+  if (argc - at != 2) {
+    return Fail("usage: cachefloor [--one-call] [--window] list <file> | kinds <hex,...>");
+  }
   const std::wstring command = argv[at], argument = argv[at + 1];
 
   std::unordered_set<std::wstring> urls;
@@ -155,8 +200,11 @@ int wmain(int argc, wchar_t** argv) {
     return Fail("unknown command");
   }
 
+  std::unique_ptr<FloorWindow> shown;
+  if (window) shown = std::make_unique<FloorWindow>();
   const DWORD started = GetTickCount();
   const std::vector<Entry> all = oneCall ? EnumerateOneCall() : EnumerateSized();
+  const DWORD enumerated = GetTickCount();
   std::size_t deletes = 0;
   for (const Entry& e : all) {
     bool wanted = false;
@@ -169,7 +217,10 @@ int wmain(int argc, wchar_t** argv) {
     DeleteUrlCacheEntryW(e.url.c_str());
     ++deletes;
   }
-  std::fprintf(stderr, "cachefloor: %zu entries, %zu deletes, %lu ms\n", all.size(), deletes,
-               static_cast<unsigned long>(GetTickCount() - started));
+  const DWORD ended = GetTickCount();
+  shown.reset();
+  std::fprintf(stderr, "cachefloor: %zu entries in %lu ms, %zu deletes in %lu ms\n", all.size(),
+               static_cast<unsigned long>(enumerated - started), deletes,
+               static_cast<unsigned long>(ended - enumerated));
   return 0;
 }

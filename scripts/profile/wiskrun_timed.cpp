@@ -1,0 +1,266 @@
+// The cleaner with clocks on: Wiskrun's Main, unchanged in what it does, over decorators that
+// time every phase and every call into the URL cache, the collation, the profile reader and the
+// window. Built only by scripts/e2e-speed.sh --profile, never shipped. The log's path is fixed
+// when it is compiled (WISKRUN_TIMING_LOG); the program itself reads no command line and no
+// environment.
+#include "platform/win32/win32_platform.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "apps/wiskrun/progress_window.h"
+#include "engine/cleaner.h"
+
+#ifndef WISKRUN_TIMING_LOG
+#error "WISKRUN_TIMING_LOG names the file the timings are appended to"
+#endif
+
+namespace wisket::win32 {
+namespace {
+
+double Seconds() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct Total {
+  double seconds = 0;
+  long calls = 0;
+};
+std::map<std::string, Total> totals;
+std::string phaseLines;
+double processStart = 0;
+
+class Timed {
+ public:
+  explicit Timed(const char* what) : what_(what), start_(Seconds()) {}
+  ~Timed() {
+    Total& t = totals[what_];
+    t.seconds += Seconds() - start_;
+    ++t.calls;
+  }
+  Timed(const Timed&) = delete;
+  Timed& operator=(const Timed&) = delete;
+
+ private:
+  const char* what_;
+  double start_;
+};
+
+class TimedCache final : public UrlCache {
+ public:
+  explicit TimedCache(UrlCache& inner) : inner_(inner) {}
+  bool FindFirst(UrlCacheEntry& e) override {
+    Timed t("cache FindFirst");
+    return inner_.FindFirst(e);
+  }
+  bool FindNext(UrlCacheEntry& e) override {
+    Timed t("cache FindNext");
+    return inner_.FindNext(e);
+  }
+  void FindClose() override {
+    Timed t("cache FindClose");
+    inner_.FindClose();
+  }
+  bool Delete(const std::wstring& url) override {
+    Timed t("cache Delete");
+    return inner_.Delete(url);
+  }
+  bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& e) override {
+    Timed t("cache GetEntryInfo");
+    return inner_.GetEntryInfo(url, e);
+  }
+
+ private:
+  UrlCache& inner_;
+};
+
+class TimedCollation final : public Collation {
+ public:
+  explicit TimedCollation(Collation& inner) : inner_(inner) {}
+  std::string SortKey(const std::wstring& text) override {
+    Timed t("collation SortKey");
+    return inner_.SortKey(text);
+  }
+
+ private:
+  Collation& inner_;
+};
+
+class TimedProfiles final : public ProfileFiles {
+ public:
+  explicit TimedProfiles(ProfileFiles& inner) : inner_(inner) {}
+  std::wstring GetString(const std::wstring& file, const std::wstring& section,
+                         const std::wstring& key, std::size_t bufferChars) override {
+    Timed t("profile GetString");
+    return inner_.GetString(file, section, key, bufferChars);
+  }
+  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                   const std::wstring& value) override {
+    Timed t("profile WriteString");
+    return inner_.WriteString(file, section, key, value);
+  }
+
+ private:
+  ProfileFiles& inner_;
+};
+
+// The run's view and the bar's canvas, both forwarded to the real window.
+class TimedView final : public RunView, public Canvas {
+ public:
+  explicit TimedView(ProgressWindow& window) : window_(window) {}
+  void SetCaption(const std::wstring& text) override {
+    Timed t("view SetCaption");
+    window_.SetCaption(text);
+  }
+  void SetCancelCaption(const std::wstring& text) override {
+    Timed t("view SetCancelCaption");
+    window_.SetCancelCaption(text);
+  }
+  void SetLabel(const std::wstring& text) override {
+    Timed t("view SetLabel");
+    window_.SetLabel(text);
+  }
+  void Show() override {
+    Timed t("view Show");
+    window_.Show();
+  }
+  void RepaintNow() override {
+    Timed t("view RepaintNow");
+    window_.RepaintNow();
+  }
+  void ProcessPendingEvents() override {
+    Timed t("view ProcessPendingEvents");
+    window_.ProcessPendingEvents();
+  }
+  void ShowWarning(const std::wstring& text, const std::wstring& title) override {
+    window_.ShowWarning(text, title);
+  }
+  Canvas& DeviceContext() override { return *this; }
+  void FillRect(const Rect& rect, std::int32_t systemColorPlusOne) override {
+    Timed t("canvas FillRect");
+    window_.FillRect(rect, systemColorPlusOne);
+  }
+  void DrawEdge(const Rect& rect, unsigned edge, unsigned flags) override {
+    Timed t("canvas DrawEdge");
+    window_.DrawEdge(rect, edge, flags);
+  }
+  double TwipsPerPixelX() override { return window_.TwipsPerPixelX(); }
+  double TwipsPerPixelY() override { return window_.TwipsPerPixelY(); }
+
+ private:
+  ProgressWindow& window_;
+};
+
+class TimedPhases final : public Phases {
+ public:
+  explicit TimedPhases(RunContext& run) : inner_(run) {}
+  void CollectFavorites() override {
+    const double start = Seconds();
+    inner_.CollectFavorites();
+    Stamp("CollectFavorites", start);
+  }
+  void SurveyCache() override {
+    const double start = Seconds();
+    inner_.SurveyCache();
+    Stamp("SurveyCache", start);
+  }
+  void WidenRootLinks(std::uint32_t entryType) override {
+    const double start = Seconds();
+    inner_.WidenRootLinks(entryType);
+    Stamp(entryType == kNormalCacheEntry ? "WidenRootLinks cache" : "WidenRootLinks history",
+          start);
+  }
+  void DeleteListed(WorkingList& DelList, std::int32_t lExtra) override {
+    const double start = Seconds();
+    inner_.DeleteListed(DelList, lExtra);
+    Stamp("DeleteListed", start);
+  }
+  void DeleteOther(UrlCollection& DelCollection) override {
+    const double start = Seconds();
+    inner_.DeleteOther(DelCollection);
+    Stamp("DeleteOther", start);
+  }
+  void DeleteCookies() override {
+    const double start = Seconds();
+    inner_.DeleteCookies();
+    Stamp("DeleteCookies", start);
+  }
+
+ private:
+  static void Stamp(const char* phase, double start) {
+    char line[160];
+    std::snprintf(line, sizeof line, "phase %-24s at %8.3f s  took %8.3f s\n", phase,
+                  start - processStart, Seconds() - start);
+    phaseLines += line;
+  }
+  CleaningPhases inner_;
+};
+
+UINT Main(HINSTANCE instance) {
+  processStart = Seconds();
+  Win32Platform platform;
+  TimedCache cache(platform.cache);
+  TimedCollation collation(platform.collation);
+  TimedProfiles profiles(platform.profiles);
+  Platform sys{cache, profiles, platform.files, platform.clock, collation, platform.ansi,
+               platform.shell};
+  Settings settings;
+  if (StartCleaner(sys, settings) != Startup::Run) return kExitSettingsFailed;
+
+  const double created = Seconds();
+  ProgressWindow window(instance);
+  const double shown = Seconds();
+  TimedView view(window);
+  platform.shell.SetOwner(window.hwnd());
+  double loaded = 0, closed = 0;
+  {
+    frmDialog dialog(settings, sys, view);
+    window.OnPaint([&dialog] {
+      Timed t("window Form_Paint");
+      dialog.Form_Paint();
+    });
+    dialog.Form_Initialize();
+    RunContext run{settings, dialog.State(), sys, view};
+    TimedPhases phases(run);
+    dialog.Form_Load(phases);
+    loaded = Seconds();
+    window.Close();
+    closed = Seconds();
+    platform.shell.SetOwner(nullptr);
+    dialog.Form_Terminate();
+  }
+
+  double inCalls = 0;
+  for (const auto& [what, total] : totals) {
+    if (what.rfind("window", 0) != 0) inCalls += total.seconds;
+  }
+  FILE* log = std::fopen(WISKRUN_TIMING_LOG, "a");
+  if (!log) return kExitCompleted;
+  std::fprintf(log, "startup %.3f s  window %.3f s  run %.3f s  close %.3f s  total %.3f s\n",
+               created - processStart, shown - created, loaded - shown, closed - loaded,
+               Seconds() - processStart);
+  std::fputs(phaseLines.c_str(), log);
+  for (const auto& [what, total] : totals) {
+    std::fprintf(log, "  %-28s %7ld calls  %8.3f s  %8.1f us each\n", what.c_str(), total.calls,
+                 total.seconds, total.calls ? total.seconds / total.calls * 1e6 : 0.0);
+  }
+  std::fprintf(log, "  %-28s %8.3f s\n", "run outside these calls", loaded - shown - inCalls);
+  std::fprintf(log, "--\n");
+  std::fclose(log);
+  return kExitCompleted;
+}
+
+}  // namespace
+}  // namespace wisket::win32
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  return static_cast<int>(wisket::win32::Main(instance));
+}
