@@ -171,7 +171,7 @@ fi
 
 if [ $profile = 1 ]; then
   # The same objects as dist/Wiskrun.exe, with the timed Main in place of the real one.
-  cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
   objects=$build/CMakeFiles/Wiskrun.dir/apps/wiskrun
   "$cxx" -DNOMINMAX -DUNICODE -DWIN32_LEAN_AND_MEAN -D_UNICODE -D_WIN32_WINNT=0x0601 -I"$top" -Os \
     -std=c++17 -Wall -Wextra '-DWISKRUN_TIMING_LOG="C:\\wiskrun-timing.log"' -mwindows -static \
