@@ -131,6 +131,10 @@ timed() {  # prints the wall seconds of one run, after restoring the cache
   echo "$t1 - $t0" | bc
 }
 
+# One untimed run of each first: the first run after seeding and learning is often much slower
+# (1.4x seen) whichever program it is, and would weigh on the program that happens to go first.
+timed "$cleaner" >/dev/null
+timed "$tools\\cachefloor.exe" --window list "$list" >/dev/null
 echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
 cleaner_times=() floor_times=() one_times=() ratios=()
 for ((r = 1; r <= reps; r++)); do
