@@ -131,8 +131,8 @@ timed() {  # prints the wall seconds of one run, after restoring the cache
   echo "$t1 - $t0" | bc
 }
 
-# One untimed run of each first: the first run after seeding and learning is often much slower
-# (1.4x seen) whichever program it is, and would weigh on the program that happens to go first.
+# One untimed run of each first: the first timed run after seeding and learning was often much
+# slower (up to 1.4x), which would weigh on whichever program happens to go first.
 timed "$cleaner" >/dev/null
 timed "$tools\\cachefloor.exe" --window list "$list" >/dev/null
 echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
