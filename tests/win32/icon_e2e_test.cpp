@@ -43,33 +43,6 @@ std::string Shortcut(const std::wstring& url, const std::wstring& icon,
          "\r\nIconFile=" + Ansi(icon) + "\r\nIconIndex=1\r\nHotKey=0\r\n" + more;
 }
 
-// Every "section|key=value" line of an INI file in order (the profile writer may rewrite the
-// layout, so the comparison is by content).
-std::vector<std::string> Entries(const std::wstring& path) {
-  std::vector<std::string> out;
-  std::string text = ReadBytes(path).value_or("");
-  std::string section;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = line;
-    } else {
-      std::size_t eq = line.find('=');
-      std::string key = line.substr(0, eq),
-                  value = eq == std::string::npos ? "" : line.substr(eq + 1);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-      out.push_back(section + "|" + key + "=" + value);
-    }
-  }
-  return out;
-}
-
 std::wstring Value(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
   wchar_t buffer[512] = L"";
   GetPrivateProfileStringW(section, key, L"", buffer, ARRAYSIZE(buffer), file.c_str());
@@ -106,7 +79,7 @@ TEST_F(IconE2eTest, WebIconsAreCopiedIntoTheHiddenIconFolderAndTheShortcutsPoint
   Add(L"Example.url", Shortcut(L"http://www.example.com/", kIconUrl));
   Add(L"Example again.url", Shortcut(L"http://www.example.com/news/", kIconUrl));
   Add(L"Excluded.url", Shortcut(L"http://other.example.org/", kOtherIconUrl, excludedMark));
-  const std::vector<std::string> before = Entries(fav + L"\\Example.url");
+  const std::vector<std::string> before = IniEntries(fav + L"\\Example.url");
 
   RunCleaner();
 
@@ -131,7 +104,7 @@ TEST_F(IconE2eTest, WebIconsAreCopiedIntoTheHiddenIconFolderAndTheShortcutsPoint
       e = "[InternetShortcut]|IconFile=" + Ansi(copy);
     if (e.rfind("[InternetShortcut]|IconIndex=", 0) == 0) e = "[InternetShortcut]|IconIndex=0";
   }
-  EXPECT_EQ(Entries(fav + L"\\Example.url"), expected) << "every other line stays";
+  EXPECT_EQ(IniEntries(fav + L"\\Example.url"), expected) << "every other line stays";
   // An excluded favourite protects nothing, but keeps its icon all the same.
   EXPECT_EQ(Value(fav + L"\\Excluded.url", L"InternetShortcut", L"IconFile"),
             iconDir + L"\\other.example.org_favicon.ico");

@@ -53,33 +53,6 @@ std::string Ansi(const std::wstring& s) {
   return out;
 }
 
-// Every "[section]|key=value" of an INI file in order: the profile writer may change the
-// layout, so files are compared by content.
-std::vector<std::string> Entries(const std::wstring& path) {
-  std::vector<std::string> out;
-  std::string text = ReadBytes(path).value_or("");
-  std::string section;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = line;
-      continue;
-    }
-    std::size_t eq = line.find('=');
-    std::string key = line.substr(0, eq);
-    std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-    out.push_back(section + "|" + key + "=" + value);
-  }
-  return out;
-}
-
 std::wstring Mark(const std::wstring& file) {
   wchar_t buffer[64] = L"";
   GetPrivateProfileStringW(L"Wisket", L"Ex", L"", buffer, ARRAYSIZE(buffer), file.c_str());
@@ -241,7 +214,7 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
                               "\r\n[InternetShortcut]\r\nURL=" + url + "\r\n" + more +
                               "HotKey=0\r\n" + tail;
     ASSERT_TRUE(WriteBytes(fav + L"\\" + below, bytes));
-    before[below] = Entries(fav + L"\\" + below);
+    before[below] = IniEntries(fav + L"\\" + below);
   }
 
   // Selects the item and presses Space on the tree, as the user does.
@@ -361,9 +334,9 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
       }
     }
     if (!replaced) expected.push_back("[Wisket]|Ex=" + Ansi(w.mark));
-    EXPECT_EQ(Entries(fav + L"\\" + w.file), expected);
+    EXPECT_EQ(IniEntries(fav + L"\\" + w.file), expected);
   }
-  EXPECT_EQ(Entries(fav + L"\\Shop.URL"), before[L"Shop.URL"]);
+  EXPECT_EQ(IniEntries(fav + L"\\Shop.URL"), before[L"Shop.URL"]);
 
   // The cleaner protects the ticked favourites' sites only.
   const wchar_t* kept[] = {L"http://blog.example.net/img/a.gif",

@@ -207,6 +207,31 @@ void RemoveTree(const std::wstring& path) {
   RemoveDirectoryW(path.c_str());
 }
 
+std::vector<std::string> IniEntries(const std::wstring& path) {
+  std::vector<std::string> out;
+  std::string text = ReadBytes(path).value_or("");
+  std::string section;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line;
+      continue;
+    }
+    std::size_t eq = line.find('=');
+    std::string key = line.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    out.push_back(section + "|" + key + "=" + value);
+  }
+  return out;
+}
+
 ProgramFolder::ProgramFolder(Settings settings) {
   Create(nullptr, settings == Settings::BuiltDefault);
 }

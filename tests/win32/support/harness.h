@@ -39,6 +39,9 @@ bool FileExists(const std::wstring& path);
 bool MakeFolders(const std::wstring& path);
 // Removes a folder and everything below it (best effort).
 void RemoveTree(const std::wstring& path);
+// Every "[section]|key=value" of an INI file, in file order, blanks around "=" and at line ends
+// dropped: the profile writer may change a file's layout, so shortcuts are compared by content.
+std::vector<std::string> IniEntries(const std::wstring& path);
 
 // A fresh, empty folder of the programs: Wiskrun.exe and Wiskcfg.exe copied from WISKET_DIST,
 // and a settings file Wiskrun.set with the given bytes (or the built default, or none). The
