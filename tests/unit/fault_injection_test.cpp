@@ -12,6 +12,7 @@
 #include "settings/favorites_tree.h"
 #include "settings/frm_setting.h"
 #include "tests/doubles/memory_platform.h"
+#include "tests/doubles/setting_view_doubles.h"
 
 namespace wisket {
 namespace {
@@ -88,22 +89,6 @@ class TreeOverFolder final : public TreePage {
   FavoritesTree& tree_;
 };
 
-class QuietView final : public SettingView {
- public:
-  void SetEnabled(Ctl, bool) override {}
-  void SetValue(Ctl, int) override {}
-  void SetText(Ctl, const std::wstring&) override {}
-  void SetSpinner(int, int) override {}
-  void SelectText(Ctl, int, int) override {}
-  void SetFocus(Ctl) override {}
-  void PlacePage(int, int, bool) override {}
-  void BringToFront(int) override {}
-  void RepaintNow(int) override {}
-  void SetPointer(Pointer) override {}
-  void ShowMessage(const std::wstring&, const std::wstring&, int) override {}
-  void Close() override {}
-};
-
 enum class Fault { None, WriteProtectedFolder, DiskFull, ReadOnlyFile };
 
 // The settings program from opening to OK, with the favourites page shown and every
@@ -137,7 +122,7 @@ struct SettingsProgram {
   NoIcons icons;
   FavoritesTree tree;
   TreeOverFolder page;
-  QuietView view;
+  testing::QuietSettingView view;
   frmSetting form;
 };
 

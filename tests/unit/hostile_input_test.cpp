@@ -21,6 +21,7 @@
 #include "settings/favorites_tree.h"
 #include "settings/frm_setting.h"
 #include "tests/doubles/memory_platform.h"
+#include "tests/doubles/setting_view_doubles.h"
 
 namespace wisket {
 namespace {
@@ -435,31 +436,6 @@ TEST(HostileInputTest, NamesOutsideTheAnsiCodePageAreUsedAsTheyAre) {
 
 // ---- a settings file of random bytes -----------------------------------------------------
 
-class NoTree final : public TreePage {
- public:
-  int NodeCount() const override { return 0; }
-  void LoadTree(const std::wstring&) override {}
-  bool MarksChanged() const override { return false; }
-  void WriteMarks() override {}
-};
-
-class NoView final : public SettingView {
- public:
-  void SetEnabled(Ctl, bool) override {}
-  void SetValue(Ctl, int) override {}
-  void SetText(Ctl, const std::wstring&) override {}
-  void SetSpinner(int, int) override {}
-  void SelectText(Ctl, int, int) override {}
-  void SetFocus(Ctl) override {}
-  void PlacePage(int, int, bool) override {}
-  void BringToFront(int) override {}
-  void RepaintNow(int) override {}
-  void SetPointer(Pointer) override {}
-  void ShowMessage(const std::wstring&, const std::wstring&, int) override { ++boxes; }
-  void Close() override {}
-  int boxes = 0;
-};
-
 TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableReport) {
   struct Case {
     std::string bytes;
@@ -482,8 +458,8 @@ TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableR
 
     Settings settings;
     EXPECT_EQ(StartCleaner(p.sys, settings), Startup::SettingsFailed);
-    NoTree tree;
-    NoView view;
+    testing::EmptyTreePage tree;
+    testing::QuietSettingView view;
     frmSetting form(p.sys, tree, view, L".");
     EXPECT_EQ(form.Form_Load(), frmSetting::Opening::SettingsFailed);
 

@@ -1,0 +1,38 @@
+#pragma once
+// Stand-ins for the settings window and its tree page where a test drives the form's logic
+// and looks only at files, the shell and the cache.
+#include <string>
+
+#include "settings/frm_setting.h"
+#include "settings/tree_page.h"
+
+namespace wisket::testing {
+
+// A window that shows nothing and counts the message boxes it was asked for.
+class QuietSettingView final : public SettingView {
+ public:
+  void SetEnabled(Ctl, bool) override {}
+  void SetValue(Ctl, int) override {}
+  void SetText(Ctl, const std::wstring&) override {}
+  void SetSpinner(int, int) override {}
+  void SelectText(Ctl, int, int) override {}
+  void SetFocus(Ctl) override {}
+  void PlacePage(int, int, bool) override {}
+  void BringToFront(int) override {}
+  void RepaintNow(int) override {}
+  void SetPointer(Pointer) override {}
+  void ShowMessage(const std::wstring&, const std::wstring&, int) override { ++boxes; }
+  void Close() override {}
+  int boxes = 0;
+};
+
+// A tree page that is never filled.
+class EmptyTreePage final : public TreePage {
+ public:
+  int NodeCount() const override { return 0; }
+  void LoadTree(const std::wstring&) override {}
+  bool MarksChanged() const override { return false; }
+  void WriteMarks() override {}
+};
+
+}  // namespace wisket::testing
