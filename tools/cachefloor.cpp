@@ -29,21 +29,16 @@
 #include <vector>
 
 #include "platform/fetch_protocol.h"
+#include "tools/utf8.h"
 
 namespace {
+
+using wisket::tools::FromUtf8;
 
 struct Entry {
   std::wstring url;
   DWORD type;
 };
-
-std::wstring FromUtf8(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
 
 // A plain top-level window of the cleaner's kind (own DC, dialog frame), shown at once.
 class FloorWindow {

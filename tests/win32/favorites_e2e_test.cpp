@@ -10,18 +10,10 @@
 
 #include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
+#include "tools/utf8.h"
 
 namespace wisket::wintest {
 namespace {
-
-std::string Utf8(const std::wstring& s) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
 
 std::string Shortcut(const std::string& url, const std::string& more = "") {
   return "[InternetShortcut]\r\nURL=" + url + "\r\n" + more;
@@ -89,7 +81,7 @@ TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
 
   for (const Entry& e : entries) {
-    SCOPED_TRACE(Utf8(e.url) + ": " + e.why);
+    SCOPED_TRACE(tools::ToUtf8(e.url) + ": " + e.why);
     EXPECT_EQ(InCache(e.url), e.kept);
   }
 }
