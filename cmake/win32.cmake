@@ -23,6 +23,8 @@ foreach(app wiskrun wiskcfg)
   add_executable(${exe} WIN32 ${app_sources})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
   target_link_libraries(${exe} PRIVATE wisket_win32 -municode)
+  # The shipped programs carry no symbols: that is more than half of their size.
+  target_link_options(${exe} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST})
 endforeach()
 
