@@ -134,6 +134,9 @@ TEST_F(CleanerTest, PhaseGatesLabelsAndRepaintsFollowTheFlags) {
     for (const Log& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
   };
+  // Every option on: bits 16 and 128 add nothing to it.
+  const Log everything = join({start, {kWidenCache}, cacheDeletion, {kOldCache}, history,
+                               {kWidenHistory}, historyDeletion, {kOldHistory}, cookies, {kL208}});
   struct Case {
     int flags;
     Log expected;
@@ -160,30 +163,8 @@ TEST_F(CleanerTest, PhaseGatesLabelsAndRepaintsFollowTheFlags) {
        "bits 1 and 32 delete colOldVisit after lstVisit"},
       {2, join({start, cacheDeletion, cookies, {kL208}}), "expired cookies"},
       {64, join({start, cacheDeletion, cookies, {kL208}}), "old cookies"},
-      {127,
-       join({start,
-             {kWidenCache},
-             cacheDeletion,
-             {kOldCache},
-             history,
-             {kWidenHistory},
-             historyDeletion,
-             {kOldHistory},
-             cookies,
-             {kL208}}),
-       "every option"},
-      {255,
-       join({start,
-             {kWidenCache},
-             cacheDeletion,
-             {kOldCache},
-             history,
-             {kWidenHistory},
-             historyDeletion,
-             {kOldHistory},
-             cookies,
-             {kL208}}),
-       "bits 16 and 128 change nothing"},
+      {127, everything, "every option"},
+      {255, everything, "bits 16 and 128 change nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -6,18 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/doubles/list_contents.h"
 #include "tests/doubles/memory_platform.h"
 
 namespace wisket {
 namespace {
 
-using Entries = std::vector<std::pair<std::wstring, std::int32_t>>;
-
-Entries Contents(const WorkingList& list) {
-  Entries out;
-  for (std::int32_t i = 0; i < list.Count(); ++i) out.emplace_back(list.TextAt(i), list.TagAt(i));
-  return out;
-}
+using testing::Contents;
+using testing::Entries;
 
 // One run's favourites phase over an in-memory favourites folder.
 struct Favorites {

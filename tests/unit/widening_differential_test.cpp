@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "engine/widening.h"
+#include "tests/doubles/list_contents.h"
 #include "tests/doubles/memory_platform.h"
 #include "tests/doubles/widening_oracle.h"
 
 namespace wisket {
 namespace {
 
-using Entries = std::vector<std::pair<std::wstring, std::int32_t>>;
+using testing::Contents;
+using testing::Entries;
 
 struct Scenario {
   std::wstring login;
@@ -111,12 +113,6 @@ struct Outcome {
   std::vector<std::wstring> log;
   std::int32_t value = 0, brush = 0;
 };
-
-Entries Contents(const WorkingList& list) {
-  Entries out;
-  for (std::int32_t i = 0; i < list.Count(); ++i) out.emplace_back(list.TextAt(i), list.TagAt(i));
-  return out;
-}
 
 Outcome Widen(const Scenario& s, bool literal) {
   testing::MemoryPlatform p;

@@ -6,22 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "tests/doubles/list_contents.h"
 #include "tests/doubles/memory_platform.h"
 #include "tests/doubles/widening_oracle.h"
 
 namespace wisket {
 namespace {
 
-using Entries = std::vector<std::pair<std::wstring, std::int32_t>>;
+using testing::Contents;
+using testing::Entries;
 
 void Fill(WorkingList& list, const Entries& entries) {
   for (const auto& [text, tag] : entries) list.SetTag(list.Insert(text), tag);
-}
-
-Entries Contents(const WorkingList& list) {
-  Entries out;
-  for (std::int32_t i = 0; i < list.Count(); ++i) out.emplace_back(list.TextAt(i), list.TagAt(i));
-  return out;
 }
 
 // One run's state over the doubles, with the bar drawing into the recorded view.
