@@ -26,8 +26,8 @@ class frmDialog {
  public:
   frmDialog(const Settings& settings, Platform& sys, RunView& view);
   void Form_Initialize();
-  void Form_Load();                 // the real phases
-  void Form_Load(Phases& phases);   // the same sequence over the given phases
+  void Form_Load();                // the real phases
+  void Form_Load(Phases& phases);  // the same sequence over the given phases
   void Form_Paint();
   void Form_Terminate();
   RunState& State() { return state_; }

@@ -33,8 +33,8 @@ constexpr std::size_t kLeafBytes = 2048;  // a leaf splits once its block grows 
 // The room a leaf's block is given at once, so that inserts seldom reallocate it.
 constexpr std::size_t kLeafRoom = kLeafBytes + kLeafBytes / 4;
 constexpr std::size_t kPrefetchBytes = 2560;
-constexpr std::size_t kFanout = 64;       // an inner node splits beyond this many children
-constexpr std::size_t kPrefixMax = 96;    // of the separators' common prefix kept in a node
+constexpr std::size_t kFanout = 64;     // an inner node splits beyond this many children
+constexpr std::size_t kPrefixMax = 96;  // of the separators' common prefix kept in a node
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -294,8 +294,8 @@ struct WorkingList::Tree {
     // Separator i past the prefix against key past the prefix, as memcmp orders them.
     int CompareTail(std::size_t i, const std::string& key) const {
       const std::size_t ks = key.size() - PrefixSize, ts = SepSize[i] - PrefixSize;
-      const int c =
-          std::memcmp(Bytes.data() + SepAt[i] + PrefixSize, key.data() + PrefixSize, std::min(ks, ts));
+      const int c = std::memcmp(Bytes.data() + SepAt[i] + PrefixSize, key.data() + PrefixSize,
+                                std::min(ks, ts));
       if (c != 0) return c;
       return ts < ks ? -1 : ts > ks ? 1 : 0;
     }
@@ -609,8 +609,8 @@ struct WorkingList::Tree {
 
   // Removes the entries at the ascending positions [it, end) that fall in n, whose first entry
   // is at base; returns n's new count.
-  std::uint32_t Filter(Node* n, std::uint32_t base, std::uint32_t count,
-                       const std::int32_t*& it, const std::int32_t* end) {
+  std::uint32_t Filter(Node* n, std::uint32_t base, std::uint32_t count, const std::int32_t*& it,
+                       const std::int32_t* end) {
     if (it == end || static_cast<std::uint32_t>(*it) >= base + count) return count;
     if (!n->Leaf) {
       auto* in = static_cast<InnerNode*>(n);
@@ -668,7 +668,8 @@ struct WorkingList::Tree {
     std::vector<std::int32_t> valid;
     valid.reserve(ascending.size());
     for (std::int32_t pos : ascending)
-      if (pos >= 0 && static_cast<std::uint32_t>(pos) < Total && (valid.empty() || pos > valid.back()))
+      if (pos >= 0 && static_cast<std::uint32_t>(pos) < Total &&
+          (valid.empty() || pos > valid.back()))
         valid.push_back(pos);
     if (valid.empty()) return;
     const std::int32_t* it = valid.data();

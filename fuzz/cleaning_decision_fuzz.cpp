@@ -19,20 +19,40 @@ using namespace wisket;
 
 namespace {
 
-const wchar_t* const kHosts[] = {
-    L"www.example.com", L"images.example.com", L"example.com", L"notexample.com",
-    L"members.example.com", L"www.members.example.com", L"www.example.ne.jp", L"a~b.example.com",
-    L"ex?mple.com", L"www.ex#mple.com", L"x[ab].com", L"www.x[!a]y.com", L"abc", L"www.",
-    L"homepage.example.net", L"www.example.com-shop.com", L"Example.COM", L"www.ex*.com"};
-const wchar_t* const kPaths[] = {L"", L"/", L"/a.gif", L"/img/a.gif", L"/~user/", L"/find?q=a/b",
-                                 L"/x=1", L"/dir/page.html", L"/http://x/"};
-const wchar_t* const kSchemes[] = {L"http://", L"https://", L"ftp://", L"HTTP://", L"file:",
-                                   L"Visited: me@http://", L"Visited: me@https://",
-                                   L"Cookie:me@", L"Visited: other@http://"};
+const wchar_t* const kHosts[] = {L"www.example.com",
+                                 L"images.example.com",
+                                 L"example.com",
+                                 L"notexample.com",
+                                 L"members.example.com",
+                                 L"www.members.example.com",
+                                 L"www.example.ne.jp",
+                                 L"a~b.example.com",
+                                 L"ex?mple.com",
+                                 L"www.ex#mple.com",
+                                 L"x[ab].com",
+                                 L"www.x[!a]y.com",
+                                 L"abc",
+                                 L"www.",
+                                 L"homepage.example.net",
+                                 L"www.example.com-shop.com",
+                                 L"Example.COM",
+                                 L"www.ex*.com"};
+const wchar_t* const kPaths[] = {L"",          L"/",           L"/a.gif", L"/img/a.gif",
+                                 L"/~user/",   L"/find?q=a/b", L"/x=1",   L"/dir/page.html",
+                                 L"/http://x/"};
+const wchar_t* const kSchemes[] = {L"http://",
+                                   L"https://",
+                                   L"ftp://",
+                                   L"HTTP://",
+                                   L"file:",
+                                   L"Visited: me@http://",
+                                   L"Visited: me@https://",
+                                   L"Cookie:me@",
+                                   L"Visited: other@http://"};
 const std::uint32_t kTypes[] = {0x1, 0x100000, 0x200000, 0x100001, 0x200001, 0x0, 0x4};
 const wchar_t* const kOrgs[] = {L"", L"ne", L"ne|co", L"|", L"nee", L"n"};
-const wchar_t* const kStrings[] = {L"", L"members", L"homepage|members", L"members|",
-                                   L"homepage||members", L"EXAMPLE", L"~"};
+const wchar_t* const kStrings[] = {
+    L"", L"members", L"homepage|members", L"members|", L"homepage||members", L"EXAMPLE", L"~"};
 
 template <typename T, std::size_t N>
 const T& Pick(FuzzedDataProvider& fdp, const T (&items)[N]) {
@@ -67,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   struct Folder {
     std::wstring path;
     bool walked;
-    std::vector<int> children;  // folders, in the order made
-    std::vector<int> shortcuts;  // indexes into made, in the order made
+    std::vector<int> children;                // folders, in the order made
+    std::vector<int> shortcuts;               // indexes into made, in the order made
     std::vector<std::pair<bool, int>> order;  // (is folder, index) as listed
   };
   std::vector<Folder> folders{{root, true, {}, {}, {}}};
@@ -88,13 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int kind = fdp.ConsumeIntegralInRange<int>(0, 9);
     if (kind < 2) {  // a folder: plain, hidden, or system
       const int look = fdp.ConsumeIntegralInRange<int>(0, 3);
-      const std::uint32_t a =
-          attr::Directory | (look == 1 ? attr::Hidden : look == 2 ? attr::System : 0);
+      const std::uint32_t a = attr::Directory | (look == 1   ? attr::Hidden
+                                                 : look == 2 ? attr::System
+                                                             : 0);
       p.files.AddFolder(folders[at].path + L"\\" + name, a);
       folders[at].order.push_back({true, static_cast<int>(folders.size())});
       folders[at].children.push_back(static_cast<int>(folders.size()));
-      folders.push_back({folders[at].path + L"\\" + name, folders[at].walked && a == attr::Directory,
-                         {}, {}, {}});
+      folders.push_back({folders[at].path + L"\\" + name,
+                         folders[at].walked && a == attr::Directory,
+                         {},
+                         {},
+                         {}});
     } else if (kind == 2) {  // a link back to this folder or one above it
       int target = at;
       while (target > 0 && fdp.ConsumeBool()) {
@@ -107,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       p.files.AddFolder(folders[at].path + L"\\" + name + L".url");
       folders[at].order.push_back({true, static_cast<int>(folders.size())});
       folders[at].children.push_back(static_cast<int>(folders.size()));
-      folders.push_back({folders[at].path + L"\\" + name + L".url", folders[at].walked, {}, {}, {}});
+      folders.push_back(
+          {folders[at].path + L"\\" + name + L".url", folders[at].walked, {}, {}, {}});
     } else {
       Made m;
       if (!made.empty() && fdp.ConsumeIntegralInRange<int>(0, 3) == 0) {
@@ -145,8 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.NowTime = NowFileTime(p.clock);
   in.CacheCutoff = DaysAgoFileTime(p.clock, static_cast<std::int16_t>(s.CacheDays));
   in.CookieCutoff = DaysAgoFileTime(p.clock, static_cast<std::int16_t>(s.CookieDays));
-  const std::uint64_t times[] = {0, in.NowTime, in.NowTime + 1, in.CacheCutoff - 1, in.CacheCutoff,
-                                 in.CookieCutoff, in.CookieCutoff - 1, ~0ULL};
+  const std::uint64_t times[] = {0,
+                                 in.NowTime,
+                                 in.NowTime + 1,
+                                 in.CacheCutoff - 1,
+                                 in.CacheCutoff,
+                                 in.CookieCutoff,
+                                 in.CookieCutoff - 1,
+                                 ~0ULL};
   const int entries = fdp.ConsumeIntegralInRange<int>(0, 40);
   for (int i = 0; i < entries; ++i) {
     UrlCacheEntry e;
@@ -170,10 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::wstring> expected = model::Run(in, p.collation);
   if (p.cache.deletes != expected) {
     std::fprintf(stderr, "flags %u orgs '%s' strings '%s'\n", s.Flags,
-                 Narrow(s.ExceptionOrganizations).c_str(), Narrow(s.ExceptionServerStrings).c_str());
-    for (const auto& f : in.Favorites) std::fprintf(stderr, "fav %s%s\n", Narrow(f.Url).c_str(), f.Excluded ? " (excluded)" : "");
-    for (const auto& e : in.Cache) std::fprintf(stderr, "entry %s type %x\n", Narrow(e.SourceUrl).c_str(), e.EntryType);
-    for (const auto& d : p.cache.deletes) std::fprintf(stderr, "engine deletes %s\n", Narrow(d).c_str());
+                 Narrow(s.ExceptionOrganizations).c_str(),
+                 Narrow(s.ExceptionServerStrings).c_str());
+    for (const auto& f : in.Favorites)
+      std::fprintf(stderr, "fav %s%s\n", Narrow(f.Url).c_str(), f.Excluded ? " (excluded)" : "");
+    for (const auto& e : in.Cache)
+      std::fprintf(stderr, "entry %s type %x\n", Narrow(e.SourceUrl).c_str(), e.EntryType);
+    for (const auto& d : p.cache.deletes)
+      std::fprintf(stderr, "engine deletes %s\n", Narrow(d).c_str());
     for (const auto& d : expected) std::fprintf(stderr, "model deletes %s\n", Narrow(d).c_str());
     std::abort();
   }

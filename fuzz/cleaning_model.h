@@ -17,15 +17,15 @@
 namespace wisket::model {
 
 struct Favorite {
-  std::wstring Url;   // the shortcut's "URL" value
-  bool Excluded;      // its mark is 3 or more bytes
+  std::wstring Url;  // the shortcut's "URL" value
+  bool Excluded;     // its mark is 3 or more bytes
 };
 
 struct Input {
   Settings Config;
   std::wstring Login;
-  std::vector<Favorite> Favorites;  // in the order the walk returns them
-  std::vector<UrlCacheEntry> Cache; // in enumeration order
+  std::vector<Favorite> Favorites;   // in the order the walk returns them
+  std::vector<UrlCacheEntry> Cache;  // in enumeration order
   std::uint64_t NowTime, CacheCutoff, CookieCutoff;
 };
 
@@ -119,7 +119,8 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
     }
     url.v_[static_cast<std::size_t>(url.Insert(link))].Tag = tag;
     cache.v_[static_cast<std::size_t>(cache.Insert(L"http://" + link))].Tag = 1;
-    visit.v_[static_cast<std::size_t>(visit.Insert(L"Visited: " + prefix + L"http://" + link))].Tag = 1;
+    visit.v_[static_cast<std::size_t>(visit.Insert(L"Visited: " + prefix + L"http://" + link))]
+        .Tag = 1;
   }
 
   auto file = [](SortedList& list, const std::wstring& text) {
@@ -128,17 +129,21 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
       list.v_.erase(list.v_.begin() + p);
   };
   auto normal = [&](SortedList& list, std::vector<std::wstring>& old, const UrlCacheEntry& e) {
-    if (s.Has(DeleteOldCaches) && in.CacheCutoff > e.LastAccessTime) old.push_back(e.SourceUrl);
-    else file(list, e.SourceUrl);
+    if (s.Has(DeleteOldCaches) && in.CacheCutoff > e.LastAccessTime)
+      old.push_back(e.SourceUrl);
+    else
+      file(list, e.SourceUrl);
   };
   for (const auto& e : in.Cache) {
     const std::wstring& u = e.SourceUrl;
-    bool isCookie = e.EntryType == 0x100000 ||
-                    (e.EntryType != 0x200000 && !Contains(u, L"http://") &&
-                     !Contains(u, L"Visited: ") && Contains(u, L"Cookie:"));
+    bool isCookie =
+        e.EntryType == 0x100000 || (e.EntryType != 0x200000 && !Contains(u, L"http://") &&
+                                    !Contains(u, L"Visited: ") && Contains(u, L"Cookie:"));
     if (isCookie) {
-      if (s.Has(DeleteOldCookies) && in.CookieCutoff > e.LastAccessTime) cookie.push_back(u);
-      else if (s.Has(DeleteExpiredCookies) && in.NowTime > e.ExpireTime) cookie.push_back(u);
+      if (s.Has(DeleteOldCookies) && in.CookieCutoff > e.LastAccessTime)
+        cookie.push_back(u);
+      else if (s.Has(DeleteExpiredCookies) && in.NowTime > e.ExpireTime)
+        cookie.push_back(u);
     } else if (e.EntryType == 0x200000) {
       normal(visit, oldVisit, e);
     } else if (Contains(u, L"http://")) {
@@ -155,7 +160,10 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
     for (const auto& root : url.v_) {
       if (root.Tag != 1 && root.Tag != 2) continue;
       std::wstring pattern =
-          pre + L"*" + (root.Tag == 1 ? root.Text.substr(std::min<std::size_t>(3, root.Text.size())) : root.Text) + L"*";
+          pre + L"*" +
+          (root.Tag == 1 ? root.Text.substr(std::min<std::size_t>(3, root.Text.size()))
+                         : root.Text) +
+          L"*";
       for (int i = static_cast<int>(list.v_.size()) - 1; i >= 0; --i) {
         const std::wstring text = list.v_[static_cast<std::size_t>(i)].Text;
         if (!MatchesWildcard(text, pattern, CaseMode::Sensitive)) continue;

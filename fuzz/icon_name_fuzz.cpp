@@ -79,8 +79,8 @@ bool Plain(const std::wstring& name) {
 // What an accepted name must never be, whatever the rule's wording: more than one component,
 // a step up, a drive or stream, or a device.
 void CheckStaysInFolder(const std::wstring& name) {
-  bool bad = name.find_first_of(L"\\/:") != std::wstring::npos || name == L"." ||
-             name == L".." || name.empty();
+  bool bad = name.find_first_of(L"\\/:") != std::wstring::npos || name == L"." || name == L".." ||
+             name.empty();
   if (bad) {
     std::fprintf(stderr, "accepted a name that leaves its folder (%zu chars)\n", name.size());
     std::abort();
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ours != flat) Fail("UrlToFileName differs from the literal flattening", address);
   }
   const bool accepted = IsPlainFileName(flat);
-  if (accepted != Plain(flat)) Fail(accepted ? "accepted against the rule" : "refused against the rule", address);
+  if (accepted != Plain(flat))
+    Fail(accepted ? "accepted against the rule" : "refused against the rule", address);
   if (accepted) CheckStaysInFolder(flat);
 
   testing::MemoryPlatform p;
@@ -151,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.files.AddFolder(L"C:\\users\\me\\Start Menu");
   p.files.AddFile(L"C:\\windows\\win.ini", "[fonts]\r\n");
   p.files.AddFile(cached, "ICON");
-  const std::string shortcutBytes = "[InternetShortcut]\r\nURL=http://site.example/\r\nIconFile=x\r\n";
+  const std::string shortcutBytes =
+      "[InternetShortcut]\r\nURL=http://site.example/\r\nIconFile=x\r\n";
   p.files.AddFile(shortcut, shortcutBytes);
   if (iconFolder > 0)
     p.files.AddFolder(icons, attr::Directory | (iconFolder == 1 ? attr::Hidden : 0));
@@ -175,10 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Snapshot expected = before;
   const std::wstring iconsKey = lower(icons);
   if (!expected.count(iconsKey)) expected[iconsKey] = {true, attr::Directory | attr::Hidden, ""};
-  if (localised != accepted) Fail(localised ? "localised a refused name" : "refused a plain name", address);
+  if (localised != accepted)
+    Fail(localised ? "localised a refused name" : "refused a plain name", address);
   if (accepted) {
     expected[lower(icons + L"\\" + flat)] = {false, attr::Archive, "ICON"};
-    const std::wstring pointed = p.profiles.GetString(shortcut, L"InternetShortcut", L"IconFile", 1024);
+    const std::wstring pointed =
+        p.profiles.GetString(shortcut, L"InternetShortcut", L"IconFile", 1024);
     if (pointed != icons + L"\\" + flat) Fail("the shortcut does not point at the copy", address);
     if (p.profiles.GetString(shortcut, L"InternetShortcut", L"IconIndex", 16) != L"0")
       Fail("IconIndex is not 0", address);
@@ -188,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (after != expected) {
     for (const auto& [k, v] : after)
-      if (!expected.count(k) || expected[k] != v) std::fprintf(stderr, "changed: %zu chars\n", k.size());
+      if (!expected.count(k) || expected[k] != v)
+        std::fprintf(stderr, "changed: %zu chars\n", k.size());
     for (const auto& [k, v] : expected)
       if (!after.count(k)) std::fprintf(stderr, "missing: %zu chars\n", k.size());
     Fail("the file system changed beyond the copy and the shortcut", address);

@@ -22,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (!s.DayLinesPresent && (s.CacheDays != 0 || s.CookieDays != 0)) std::abort();
-    if (width == DayWidth::Cleaner16 &&
-        (s.CacheDays < -32768 || s.CacheDays > 32767 || s.CookieDays < -32768 ||
-         s.CookieDays > 32767))
+    if (width == DayWidth::Cleaner16 && (s.CacheDays < -32768 || s.CacheDays > 32767 ||
+                                         s.CookieDays < -32768 || s.CookieDays > 32767))
       std::abort();
     // Round trip: the texts lose one trailing "|" on writing, so compare from the second read.
     if (!WriteSettings(p.files, p.ansi, path, s)) std::abort();

@@ -32,9 +32,12 @@ std::vector<Token> Tokenize(const std::wstring& p) {
   std::vector<Token> out;
   for (std::size_t i = 0; i < p.size(); ++i) {
     Token t{Token::Literal};
-    if (p[i] == L'*') t.kind = Token::Star;
-    else if (p[i] == L'?') t.kind = Token::Any;
-    else if (p[i] == L'#') t.kind = Token::Digit;
+    if (p[i] == L'*')
+      t.kind = Token::Star;
+    else if (p[i] == L'?')
+      t.kind = Token::Any;
+    else if (p[i] == L'#')
+      t.kind = Token::Digit;
     else if (p[i] == L'[') {
       std::size_t first = i + 1;
       bool neg = first < p.size() && p[first] == L'!';
@@ -65,16 +68,21 @@ std::vector<Token> Tokenize(const std::wstring& p) {
 
 bool Fits(const Token& t, wchar_t c, bool fold) {
   switch (t.kind) {
-    case Token::Any: return true;
-    case Token::Digit: return c >= L'0' && c <= L'9';
-    case Token::Literal: return fold ? Fold(t.ch) == Fold(c) : t.ch == c;
+    case Token::Any:
+      return true;
+    case Token::Digit:
+      return c >= L'0' && c <= L'9';
+    case Token::Literal:
+      return fold ? Fold(t.ch) == Fold(c) : t.ch == c;
     case Token::List: {
       bool found = false;
       for (auto [lo, hi] : t.ranges)
-        found = found || (lo <= c && c <= hi) || (fold && Fold(lo) <= Fold(c) && Fold(c) <= Fold(hi));
+        found =
+            found || (lo <= c && c <= hi) || (fold && Fold(lo) <= Fold(c) && Fold(c) <= Fold(hi));
       return found != t.negated;
     }
-    case Token::Star: break;
+    case Token::Star:
+      break;
   }
   return false;
 }

@@ -91,7 +91,8 @@ std::vector<Entry> EnumerateSized() {
   auto copy = [&all](const void* block) { Copy(block, all); };
   auto first = [&find](void* block, std::uint32_t& size) {
     DWORD n = size;
-    HANDLE h = FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
+    HANDLE h =
+        FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
     size = n;
     if (h != nullptr) find = h;
     return h != nullptr;
@@ -137,8 +138,8 @@ std::vector<Entry> EnumerateOneCall() {
 }
 
 bool ReadLines(const std::wstring& path, std::unordered_set<std::wstring>& lines) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   std::string bytes;
   char chunk[65536];

@@ -40,8 +40,8 @@ ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON),
-                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_DEFAULTCOLOR));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
@@ -84,8 +84,8 @@ ProgressWindow::ProgressWindow(HINSTANCE instance) {
   for (const ControlRow& row : kLayout) {
     HWND control = CreateWindowExW(
         0, row.windowClass, L"", WS_CHILD | WS_VISIBLE | row.style, ToPixels(row.left, dpiX_),
-        ToPixels(row.top, dpiY_), ToPixels(row.width, dpiX_), ToPixels(row.height, dpiY_),
-        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+        ToPixels(row.top, dpiY_), ToPixels(row.width, dpiX_), ToPixels(row.height, dpiY_), hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (row.id == kLabelId) lblProgress_ = control;
     if (row.id == IDCANCEL) cmdCancel_ = control;
@@ -106,10 +106,10 @@ void ProgressWindow::Close() {
   DestroyWindow(window);
 }
 
-LRESULT CALLBACK ProgressWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
+LRESULT CALLBACK ProgressWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<ProgressWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self =
+        static_cast<ProgressWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -182,7 +182,8 @@ void ProgressWindow::FitLabel() {
   GetWindowTextW(lblProgress_, &text[0], length + 1);
   text.resize(length);
   HDC dc = GetDC(lblProgress_);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(lblProgress_, WM_GETFONT, 0, 0)));
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(lblProgress_, WM_GETFONT, 0, 0)));
   RECT extent = {0, 0, 0, 0};
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : -1, &extent,
             DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
@@ -200,7 +201,8 @@ void ProgressWindow::Show() {
 }
 
 void ProgressWindow::RepaintNow() {
-  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void ProgressWindow::ProcessPendingEvents() {

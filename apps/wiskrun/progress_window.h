@@ -59,8 +59,8 @@ class ProgressWindow final : public RunView, public Canvas {
   HWND hwnd_ = nullptr;
   HWND lblProgress_ = nullptr;
   HWND cmdCancel_ = nullptr;
-  HDC hdc_ = nullptr;      // the class's private DC, owned by the window
-  HFONT font_ = nullptr;   // owned
+  HDC hdc_ = nullptr;     // the class's private DC, owned by the window
+  HFONT font_ = nullptr;  // owned
   int dpiX_ = 96, dpiY_ = 96;
   std::function<void()> onPaint_;
 };

@@ -210,8 +210,8 @@ UINT Main(HINSTANCE instance) {
   TimedCache cache(platform.cache);
   TimedCollation collation(platform.collation);
   TimedProfiles profiles(platform.profiles);
-  Platform sys{cache, profiles, platform.files, platform.clock, collation, platform.ansi,
-               platform.shell};
+  Platform sys{cache,     profiles,      platform.files, platform.clock,
+               collation, platform.ansi, platform.shell};
   Settings settings;
   if (StartCleaner(sys, settings) != Startup::Run) return kExitSettingsFailed;
 

@@ -34,8 +34,8 @@ std::wstring MemoryCodePage::FromAnsi(const std::string& bytes) {
       out.push_back(b < 0x80 ? static_cast<wchar_t>(b) : L'?');
       continue;
     }
-    std::uint16_t code = static_cast<std::uint16_t>(
-        (b << 8) | static_cast<unsigned char>(bytes[++i]));
+    std::uint16_t code =
+        static_cast<std::uint16_t>((b << 8) | static_cast<unsigned char>(bytes[++i]));
     auto it = chars_.find(code);
     out.push_back(it == chars_.end() ? L'?' : it->second);
   }
@@ -114,7 +114,8 @@ std::wstring MemoryFileSystem::Resolve(const std::wstring& path) const {
   int hops = 0;
   while (start <= lower.size()) {
     std::size_t bs = lower.find(L'\\', start);
-    std::wstring part = lower.substr(start, bs == std::wstring::npos ? std::wstring::npos : bs - start);
+    std::wstring part =
+        lower.substr(start, bs == std::wstring::npos ? std::wstring::npos : bs - start);
     if (!part.empty()) {
       done = done.empty() ? part : done + L"\\" + part;
       auto it = nodes_.find(done);
@@ -279,11 +280,13 @@ Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) 
 }
 
 Status MemoryFileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
-  if (faults.ShouldFail("ReplaceFile")) return Status::Fail(L"There is not enough space on the disk.", 112);
+  if (faults.ShouldFail("ReplaceFile"))
+    return Status::Fail(L"There is not enough space on the disk.", 112);
   std::wstring trimmed = Lower(path);
   std::size_t bs = trimmed.rfind(L'\\');
   const Node* parent = bs == std::wstring::npos ? nullptr : Find(trimmed.substr(0, bs));
-  if (!parent || !parent->Folder) return Status::Fail(L"The system cannot find the path specified.", 3);
+  if (!parent || !parent->Folder)
+    return Status::Fail(L"The system cannot find the path specified.", 3);
   const Node* existing = Find(path);
   if (existing && (existing->Folder || (existing->Attributes & attr::ReadOnly)))
     return Status::Fail(L"Access is denied.", 5);

@@ -102,9 +102,9 @@ class MemoryProfileFiles final : public ProfileFiles {
   MemoryProfileFiles(MemoryFileSystem& files, CodePage& ansi) : files_(files), ansi_(ansi) {}
   std::wstring GetString(const std::wstring& file, const std::wstring& section,
                          const std::wstring& key, std::size_t bufferChars) override;
-  bool WriteString(const std::wstring& file, const std::wstring& section,
-                   const std::wstring& key, const std::wstring& value) override;
-  Faults faults;  // "GetString", "WriteString"
+  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                   const std::wstring& value) override;
+  Faults faults;                     // "GetString", "WriteString"
   std::vector<std::wstring> writes;  // "file|section|key=value", in call order
 
  private:
@@ -124,11 +124,14 @@ class MemoryUrlCache final : public UrlCache {
 
   bool FindFirst(UrlCacheEntry& entry) override;
   bool FindNext(UrlCacheEntry& entry) override;
-  void FindClose() override { ++closes; open_ = false; }
+  void FindClose() override {
+    ++closes;
+    open_ = false;
+  }
   bool Delete(const std::wstring& url) override;
   bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
 
-  Faults faults;  // "FindFirst", "FindNext", "Delete", "GetEntryInfo"
+  Faults faults;                      // "FindFirst", "FindNext", "Delete", "GetEntryInfo"
   std::vector<std::wstring> deletes;  // every Delete call's URL, in order
   int closes = 0;
   bool recordDeletes = true;

@@ -135,8 +135,16 @@ TEST_F(CleanerTest, PhaseGatesLabelsAndRepaintsFollowTheFlags) {
     return out;
   };
   // Every option on: bits 16 and 128 add nothing to it.
-  const Log everything = join({start, {kWidenCache}, cacheDeletion, {kOldCache}, history,
-                               {kWidenHistory}, historyDeletion, {kOldHistory}, cookies, {kL208}});
+  const Log everything = join({start,
+                               {kWidenCache},
+                               cacheDeletion,
+                               {kOldCache},
+                               history,
+                               {kWidenHistory},
+                               historyDeletion,
+                               {kOldHistory},
+                               cookies,
+                               {kL208}});
   struct Case {
     int flags;
     Log expected;

@@ -96,9 +96,13 @@ enum class Fault { None, WriteProtectedFolder, DiskFull, ReadOnlyFile };
 struct SettingsProgram {
   explicit SettingsProgram(Fault fault)
       : guarded(p.files, kProgramFolder),
-        sys{p.cache, p.profiles,
+        sys{p.cache,
+            p.profiles,
             fault == Fault::WriteProtectedFolder ? static_cast<FileSystem&>(guarded) : p.files,
-            p.clock, p.collation, p.ansi, p.shell},
+            p.clock,
+            p.collation,
+            p.ansi,
+            p.shell},
         tree(p.files, p.profiles, p.ansi, icons),
         page(tree),
         form(sys, page, view, L".") {

@@ -266,8 +266,7 @@ TEST_F(FavoritesTreeTest, ShortcutWithAnEmptyTextIsWrittenInItsOwnFolder) {
   Load();
   EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\.url")), kFav + L".url");
   EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\.url")), kFav + L"Sub\\.url");
-  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\Deeper\\.url")),
-            kFav + L"Sub\\Deeper\\.url");
+  EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\Deeper\\.url")), kFav + L"Sub\\Deeper\\.url");
   tree.UserCheck(At(L"Favorites\\Sub"), false);
   tree.WriteMarks(FavoritesTree::kRoot);
   EXPECT_EQ(Mark(L".url"), L"On");

@@ -31,9 +31,7 @@ using testing::MemoryPlatform;
 const std::wstring kFav = L"C:\\users\\me\\Favorites";
 const std::wstring kSettingsPath = L"C:\\Program Files\\Wisket\\Wiskrun.set";
 
-std::string Shortcut(const std::string& url) {
-  return "[InternetShortcut]\r\nURL=" + url + "\r\n";
-}
+std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
 
 std::string Narrow(const std::wstring& w) {
   std::string s;
@@ -141,21 +139,30 @@ LargeEntry MakeLarge(std::size_t i) {
   e.EntryType = kNormalCacheEntry;
   bool deleted = false;
   switch (i % 16) {
-    case 0: case 1: case 8: case 9:  // another server of the favourite's domain: widened
+    case 0:
+    case 1:
+    case 8:
+    case 9:  // another server of the favourite's domain: widened
       e.SourceUrl = L"http://img" + n + L".keep.example/" + n + L".gif";
       break;
-    case 2: case 10:  // below the favourite itself
+    case 2:
+    case 10:  // below the favourite itself
       e.SourceUrl = L"http://www.keep.example/p/" + n + L".html";
       break;
-    case 3: case 11:  // an exception server of the domain: deleted all the same
+    case 3:
+    case 11:  // an exception server of the domain: deleted all the same
       e.SourceUrl = L"http://members.keep.example/" + n;
       deleted = true;
       break;
-    case 4: case 5: case 12: case 13:
+    case 4:
+    case 5:
+    case 12:
+    case 13:
       e.SourceUrl = L"http://s" + n + L".gone.example/" + n;
       deleted = true;
       break;
-    case 6: case 14:  // history below the favourite's domain
+    case 6:
+    case 14:  // history below the favourite's domain
       e.SourceUrl = L"Visited: me@http://www.keep.example/h" + n;
       e.EntryType = kUrlHistoryCacheEntry;
       break;
@@ -181,9 +188,8 @@ TEST(HostileInputLargeTest, AMillionCacheEntriesRunThroughWithNothingProtectedDe
   p.files.AddFile(kFav + L"\\Keep.url", Shortcut("http://www.keep.example/"));
   GeneratedCache cache(kEntries, [](std::size_t i) { return MakeLarge(i).entry; });
   Platform sys{cache, p.profiles, p.files, p.clock, p.collation, p.ansi, p.shell};
-  Cleaner cleaner(Flags(DeleteHistory | DeleteExpiredCookies | RootLinksIncludeSubServers,
-                        L"members"),
-                  sys);
+  Cleaner cleaner(
+      Flags(DeleteHistory | DeleteExpiredCookies | RootLinksIncludeSubServers, L"members"), sys);
   cleaner.Run();
 
   EXPECT_EQ(cache.closes, 1);
@@ -235,26 +241,43 @@ TEST(HostileInputTest, WildcardCharactersInUrlsActAsTheRulesSayAndNothingElse) {
   // characters go into the widening patterns unchanged. The literal model of the rules is the
   // judge; a few outcomes are spelled out as well.
   const std::vector<std::wstring> favorites = {
-      L"http://www.x[ab].example/",       L"http://www.q?.example/",
-      L"http://ex#.com/",                 L"http://x*.com/",
-      L"http://www.tilde~.example/",      L"http://www.a.example/?u=http://http://b.example/",
-      L"http://http://www.twice.example/", L"http://www.[!z]n.example/",
+      L"http://www.x[ab].example/",
+      L"http://www.q?.example/",
+      L"http://ex#.com/",
+      L"http://x*.com/",
+      L"http://www.tilde~.example/",
+      L"http://www.a.example/?u=http://http://b.example/",
+      L"http://http://www.twice.example/",
+      L"http://www.[!z]n.example/",
       L"http://www.open[.example/",
   };
   const std::vector<std::wstring> urls = {
-      L"http://img.xa.example/1.gif",   L"http://img.x[ab].example/1.gif",
-      L"http://img.xc.example/1.gif",   L"http://www.qq.example/",
-      L"http://www.q?.example/a",       L"http://ex5.com/",
-      L"http://exa.com/",               L"http://ax.b.com/*",
-      L"http://y.org/x?.com",           L"http://www.tilde~.example/~me/",
-      L"http://img.tilde~.example/",    L"http://www.a.example/?u=http://http://b.example/x",
-      L"http://www.a.example/",         L"http://http://www.twice.example/p",
-      L"http://twice.example/",         L"http://sub.an.example/",
-      L"http://sub.zn.example/",        L"http://www.open[.example/x",
-      L"http://s.open[.example/",       L"http://*",
-      L"http://?",                      L"http://[",
-      L"http://#",                      L"http://~",
-      L"Visited: me@http://img.xb.example/", L"Visited: me@http://*?#[~http://",
+      L"http://img.xa.example/1.gif",
+      L"http://img.x[ab].example/1.gif",
+      L"http://img.xc.example/1.gif",
+      L"http://www.qq.example/",
+      L"http://www.q?.example/a",
+      L"http://ex5.com/",
+      L"http://exa.com/",
+      L"http://ax.b.com/*",
+      L"http://y.org/x?.com",
+      L"http://www.tilde~.example/~me/",
+      L"http://img.tilde~.example/",
+      L"http://www.a.example/?u=http://http://b.example/x",
+      L"http://www.a.example/",
+      L"http://http://www.twice.example/p",
+      L"http://twice.example/",
+      L"http://sub.an.example/",
+      L"http://sub.zn.example/",
+      L"http://www.open[.example/x",
+      L"http://s.open[.example/",
+      L"http://*",
+      L"http://?",
+      L"http://[",
+      L"http://#",
+      L"http://~",
+      L"Visited: me@http://img.xb.example/",
+      L"Visited: me@http://*?#[~http://",
   };
 
   MemoryPlatform p;
@@ -380,8 +403,8 @@ TEST(HostileInputTest, HugeAndNoiseShortcutFilesNeitherStopTheRunNorGetWritten) 
   p.files.AddFile(kFav + L"\\Noise.url", noise);
   p.files.AddFile(kFav + L"\\Noise2.url", noiseWithSection);
   p.files.AddFile(kFav + L"\\Plain.url", Shortcut("http://plain.example/"));
-  for (const wchar_t* url : {L"http://huge.example/a.gif", L"http://plain.example/a.gif",
-                             L"http://gone.example/a.gif"})
+  for (const wchar_t* url :
+       {L"http://huge.example/a.gif", L"http://plain.example/a.gif", L"http://gone.example/a.gif"})
     p.cache.Add(url, kNormalCacheEntry);
 
   Cleaner(Flags(LocalizeIcons), p.sys).Run();

@@ -64,7 +64,8 @@ TEST(WorkingListBulkTest, RemovePositionsAgreesWithRemovingOneByOne) {
     std::vector<std::int32_t> positions;
     for (std::size_t i = 0; i < model.size(); ++i)
       if (rng() % n == 0) positions.push_back(static_cast<std::int32_t>(i));
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) model.erase(model.begin() + *it);
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+      model.erase(model.begin() + *it);
     list.RemovePositions(positions);
     ExpectSame(list, model);
     if (n == 1000) Fill(list, model, collation, rng, 2000);

@@ -24,8 +24,9 @@ constexpr DWORD kCompleted = 0, kSettingsFailed = 1, kCancelled = 2;
 const std::string kAllOff = " 0 \r\n\r\n\r\n";
 
 const std::vector<std::wstring> kEnglishLabels = {
-    L"Getting Favorite Links...",   L"Getting All Caches...",       L"Searching Caches to Delete",
-    L"Deleting Normal Caches...",   L"Searching History to Delete", L"Deleting History Caches...",
+    L"Getting Favorite Links...",   L"Getting All Caches...",
+    L"Searching Caches to Delete",  L"Deleting Normal Caches...",
+    L"Searching History to Delete", L"Deleting History Caches...",
     L"Deleting Expired Cookies...", L"Completed !"};
 const std::vector<std::wstring> kJapaneseLabels = {
     L"お気に入りのリンクを取得しています...", L"全てのキャッシュを取得しています...",
@@ -114,9 +115,9 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
   POINT fill = {210 * dpiX / 1440 + 2, 600 * dpiY / 1440 + 2};
   ClientToScreen(window, &fill);
   HDC screenDc = GetDC(nullptr);
-  EXPECT_TRUE(WaitFor([&] { return GetPixel(screenDc, fill.x, fill.y) ==
-                                   GetSysColor(COLOR_ACTIVECAPTION); },
-                      10000))
+  EXPECT_TRUE(WaitFor(
+      [&] { return GetPixel(screenDc, fill.x, fill.y) == GetSysColor(COLOR_ACTIVECAPTION); },
+      10000))
       << std::hex << GetPixel(screenDc, fill.x, fill.y);
   ReleaseDC(nullptr, screenDc);
 
@@ -234,7 +235,8 @@ TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
       {"line 1 not a number", "abc\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"abc"}},
       {"line 1 beyond 255", "300\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"300"}},
       {"four lines", " 1 \r\nne\r\nx\r\n100\r\n", {L"Wiskrun.set", L"line 5"}},
-      {"day count beyond 16 bits", " 1 \r\nne\r\nx\r\n40000\r\n40\r\n",
+      {"day count beyond 16 bits",
+       " 1 \r\nne\r\nx\r\n40000\r\n40\r\n",
        {L"Wiskrun.set", L"line 4", L"40000"}},
   };
   const std::wstring witness = L"http://witness.example.org/kept.gif";

@@ -26,9 +26,7 @@ std::string Narrow(const std::wstring& w) {
   return s;
 }
 
-std::string Shortcut(const std::string& url) {
-  return "[InternetShortcut]\r\nURL=" + url + "\r\n";
-}
+std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -110,11 +108,16 @@ TEST_F(HostileEndToEnd, DeepLoopingHugeAndNoiseFavourites) {
   const std::wstring unixFav = L"\"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites\"";
   std::wstring deep;
   for (int i = 0; i < 300; ++i) deep += L"/d";
-  ASSERT_EQ(RunUnix(L"mkdir -p " + unixFav + deep + L" && printf '[InternetShortcut]\\r\\n"
-                    L"URL=http://bottom.example/\\r\\n' > " + unixFav + deep + L"/Bottom.url"
+  ASSERT_EQ(RunUnix(L"mkdir -p " + unixFav + deep +
+                    L" && printf '[InternetShortcut]\\r\\n"
+                    L"URL=http://bottom.example/\\r\\n' > " +
+                    unixFav + deep +
+                    L"/Bottom.url"
                     L" && printf '[InternetShortcut]\\r\\nURL=http://middle.example/\\r\\n' > " +
-                    unixFav + deep.substr(0, 200) + L"/Middle.url"
-                    L" && ln -s .. " + unixFav + L"/d/parent"),
+                    unixFav + deep.substr(0, 200) +
+                    L"/Middle.url"
+                    L" && ln -s .. " +
+                    unixFav + L"/d/parent"),
             0);
   std::string huge = "[InternetShortcut]\r\n";
   while (huge.size() < (1u << 20)) huge += "Junk=" + std::string(90, 'j') + "\r\n";

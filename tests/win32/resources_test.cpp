@@ -35,8 +35,7 @@ std::string ResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD langu
 // A string table entry in exactly that language: strings live in blocks of 16, each a length
 // followed by that many UTF-16 units. nullopt when the block is missing.
 std::optional<std::wstring> StringInLanguage(HMODULE module, UINT id, WORD language) {
-  std::string block =
-      ResourceBytes(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
+  std::string block = ResourceBytes(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
   if (block.empty()) return std::nullopt;
   const auto* p = reinterpret_cast<const wchar_t*>(block.data());
   const auto* end = p + block.size() / sizeof(wchar_t);
@@ -80,17 +79,14 @@ TEST(Resources, TheCleanerCarriesTheStringTableInBothLanguages) {
   ExpectStringTable(L"Wiskrun.exe");
 }
 
-TEST(Resources, TheSettingsProgramCarriesTheSameStringTable) {
-  ExpectStringTable(L"Wiskcfg.exe");
-}
+TEST(Resources, TheSettingsProgramCarriesTheSameStringTable) { ExpectStringTable(L"Wiskcfg.exe"); }
 
 TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   Module module(DistFile(L"Wiskrun.exe"));
   ASSERT_NE(module.handle, nullptr);
   const WORD neutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 
-  std::string manifest = ResourceBytes(module.handle, RT_MANIFEST,
-                                       MAKEINTRESOURCEW(1), neutral);
+  std::string manifest = ResourceBytes(module.handle, RT_MANIFEST, MAKEINTRESOURCEW(1), neutral);
   EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
   EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find("asInvoker"), std::string::npos);

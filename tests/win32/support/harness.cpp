@@ -14,9 +14,8 @@ namespace {
 // https://wiki.winehq.org/Developer_FAQ (wine_get_unix_file_name)
 std::wstring ToUnixPath(const std::wstring& windowsPath) {
   using Fn = char*(CDECL*)(const wchar_t*);
-  static Fn fn = reinterpret_cast<Fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "wine_get_unix_file_name")));
+  static Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (!fn) return L"";
   char* unixPath = fn(windowsPath.c_str());
   if (!unixPath) return L"";
@@ -44,7 +43,8 @@ std::wstring UniqueName(const wchar_t* stem) {
 }
 
 // The current environment plus the given variables, as a CREATE_UNICODE_ENVIRONMENT block.
-std::vector<wchar_t> EnvironmentWith(const std::vector<std::pair<std::wstring, std::wstring>>& add) {
+std::vector<wchar_t> EnvironmentWith(
+    const std::vector<std::pair<std::wstring, std::wstring>>& add) {
   std::vector<wchar_t> block;
   wchar_t* env = GetEnvironmentStringsW();
   for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
@@ -74,8 +74,10 @@ bool StartShell(const std::wstring& script,
   // Wine applies when it builds the Unix argv.
   std::wstring quoted;
   for (wchar_t c : script) {
-    if (c == L'"') quoted += L"\\\"";
-    else quoted += c;
+    if (c == L'"')
+      quoted += L"\\\"";
+    else
+      quoted += c;
   }
   std::wstring commandLine = L"/bin/sh -c \"" + quoted + L"\"";
   std::vector<wchar_t> block = EnvironmentWith(env);
@@ -103,7 +105,8 @@ std::vector<DWORD> ProcessIds(const std::wstring& exeName) {
   if (snapshot == INVALID_HANDLE_VALUE) return ids;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (_wcsicmp(entry.szExeFile, exeName.c_str()) == 0) ids.push_back(entry.th32ProcessID);
   }
   CloseHandle(snapshot);
@@ -159,9 +162,9 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::optional<std::string> ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                            FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
   char buffer[65536];
@@ -292,7 +295,8 @@ Process Process::StartWith(const std::wstring& exePath, const std::wstring& argu
     // LC_ALL decides Wine's UI language and code page for the new process only.
     p.started_ = StartShell(
         L"LC_ALL=ja_JP.UTF-8 \"${WISKET_WINE:-wine}\" \"$WISKET_START_EXE\" $WISKET_START_ARGS; "
-        L"echo $? >\"$WISKET_START_EXIT.tmp\"; mv \"$WISKET_START_EXIT.tmp\" \"$WISKET_START_EXIT\"",
+        L"echo $? >\"$WISKET_START_EXIT.tmp\"; mv \"$WISKET_START_EXIT.tmp\" "
+        L"\"$WISKET_START_EXIT\"",
         {{L"WISKET_START_EXE", exePath},
          {L"WISKET_START_ARGS", arguments},
          {L"WISKET_START_EXIT", unixExit}},
@@ -322,8 +326,8 @@ void Process::FindJapanesePid() {
       [&] {
         for (DWORD id : ProcessIds(exeName_)) {
           if (std::find(pidsBefore_.begin(), pidsBefore_.end(), id) != pidsBefore_.end()) continue;
-          HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
-                                 FALSE, id);
+          HANDLE h =
+              OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
           if (!h) continue;
           process_ = h;
           pid_ = id;
@@ -429,8 +433,8 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, b
   return nullptr;
 }
 
-HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
-                     DWORD timeoutMs, bool visibleOnly) {
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs,
+                     bool visibleOnly) {
   HWND found = nullptr;
   WaitFor([&] { return (found = FindTopLevel(pid, className, caption, visibleOnly)) != nullptr; },
           timeoutMs);
@@ -532,8 +536,8 @@ std::wstring Screenshot(const std::wstring& name) {
   if (folder.empty()) return L"";
   std::wstring target = folder + L"/" + name + L".png";
   // Written beside the target and renamed, so that nobody sees half a picture.
-  std::wstring command = L"xwd -root -silent -display \"$DISPLAY\" | convert xwd:- png:'" +
-                         target + L".tmp' && mv '" + target + L".tmp' '" + target + L"'";
+  std::wstring command = L"xwd -root -silent -display \"$DISPLAY\" | convert xwd:- png:'" + target +
+                         L".tmp' && mv '" + target + L".tmp' '" + target + L"'";
   auto code = RunUnix(command, 30000);
   return code && *code == 0 ? target : L"";
 }

@@ -59,7 +59,9 @@ class ProgramFolder {
   std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
   std::wstring Cleaner() const { return File(L"Wiskrun.exe"); }
   std::wstring SettingsProgram() const { return File(L"Wiskcfg.exe"); }
-  bool WriteSettings(const std::string& bytes) const { return WriteBytes(File(L"Wiskrun.set"), bytes); }
+  bool WriteSettings(const std::string& bytes) const {
+    return WriteBytes(File(L"Wiskrun.set"), bytes);
+  }
   // False when a copy failed; the test should stop then.
   bool ok() const { return ok_; }
 
@@ -127,8 +129,8 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD poll
 // class and caption given (nullptr: any), or nullptr.
 HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
                   bool visibleOnly = false);
-HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
-                     DWORD timeoutMs, bool visibleOnly = true);
+HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs,
+                     bool visibleOnly = true);
 // Every top-level window of the process (any when pid is 0), visible or not.
 std::vector<HWND> TopLevelWindows(DWORD pid);
 
