@@ -31,7 +31,7 @@ program=$1
 shift
 
 # Bump when the template recipe changes, so that existing build trees rebuild their template.
-readonly TEMPLATE_RECIPE=5
+readonly TEMPLATE_RECIPE=6
 
 find_build_tree() {
   if [ -n "${WISKET_BUILD:-}" ]; then echo "$WISKET_BUILD"; return; fi
@@ -45,11 +45,26 @@ find_build_tree() {
   echo "${TMPDIR:-/tmp}/wisket-wine-$(id -u)"
 }
 
+# The prefix's architecture follows the program's: a 32-bit build tree gets a 32-bit prefix (as on
+# 32-bit Windows), a 64-bit one a 64-bit prefix with its 32-bit subsystem. The machine field of
+# the PE header says which (0x8664 is x86-64).
+pe_machine() {
+  local offset
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$offset" ] || return 0
+  od -An -t x2 -j $((offset + 4)) -N 2 "$1" 2>/dev/null | tr -d ' '
+}
+if [ "$(pe_machine "$program")" = 8664 ]; then
+  export WINEARCH=win64
+else
+  export WINEARCH=win32
+fi
+
 build=$(find_build_tree)
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 wine_root="$build/wine"
-template="$wine_root/template"
+template="$wine_root/template-$WINEARCH"
 mkdir -p "$wine_root/runs"
 
 export WINEDEBUG=-all
@@ -64,7 +79,7 @@ make_template() {
   local stamp="$template/.wisket-template"
   local want
   # The prefix keeps a cache of the installed fonts, so new fonts make a new template too.
-  want="recipe $TEMPLATE_RECIPE, $(wine --version 2>/dev/null), user $user_name, fonts $(
+  want="recipe $TEMPLATE_RECIPE, $WINEARCH, $(wine --version 2>/dev/null), user $user_name, fonts $(
     ls -R /usr/share/wine/fonts /usr/share/fonts 2>/dev/null | md5sum | cut -c1-12)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return; fi
 
