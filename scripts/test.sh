@@ -4,11 +4,11 @@
 #   bash scripts/test.sh        (as root, or with sudo when packages are missing)
 #
 # 1. installs what is missing (scripts/setup.sh);
-# 2. configures and builds both presets: native (the portable core and its unit tests) and
-#    win32 (the programs and the tests that run under Wine);
-# 3. runs the native tests, then the Win32 tests six at a time, each in a private Wine prefix
-#    and X display (scripts/wine-run.sh); no display of yours is needed or touched;
-# 4. runs the fuzz smoke test when scripts/fuzz.sh is there.
+# 2. configures, builds and tests each preset in turn: native (the portable core and its unit
+#    tests, with g++), native-clang (the same with clang), win32 and win64 (the 32- and 64-bit
+#    programs and the tests that run them under Wine, six at a time, each in a private Wine
+#    prefix and X display: scripts/wine-run.sh; no display of yours is needed or touched);
+# 3. runs the fuzz smoke test.
 # Goes through every step even after a failing one, prints a summary, and exits non-zero if any
 # step failed.
 set -uo pipefail
@@ -48,20 +48,17 @@ summary() {
 
 step "setup" bash scripts/setup.sh || summary
 
-if step "configure native" cmake --preset native; then
-  if step "build native" cmake --build --preset native; then
-    step "test native" ctest --preset native
-  fi
-fi
+preset() {
+  local name=$1
+  step "configure $name" cmake --preset "$name" || return
+  step "build $name" cmake --build --preset "$name" || return
+  step "test $name" ctest --preset "$name"
+}
 
-if step "configure win32" cmake --preset win32; then
-  if step "build win32" cmake --build --preset win32; then
-    step "test win32" ctest --preset win32
-  fi
-fi
+for name in native native-clang win32 win64; do
+  preset "$name"
+done
 
-if [ -f scripts/fuzz.sh ]; then
-  step "fuzz smoke" bash scripts/fuzz.sh --smoke
-fi
+step "fuzz smoke" bash scripts/fuzz.sh --smoke
 
 summary
