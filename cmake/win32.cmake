@@ -1,6 +1,16 @@
 # Win32 build: the adapters, both programs, the test tools and the tests that run under Wine.
 enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+# The version of project() as four numbers, for the programs' version resource and the test
+# that reads it: numbers only, so that no quoted text has to survive the resource compiler's
+# command line.
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(number "${PROJECT_VERSION_${part}}")
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  add_compile_definitions(WISKET_VERSION_${part}=${number})
+endforeach()
 # Static C and C++ runtime: the programs need nothing beyond Windows' own DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -67,3 +77,6 @@ foreach(src ${WISKET_WIN32_TESTS})
     ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools;LC_ALL=C.UTF-8"
     TIMEOUT 900 LABELS win32)
 endforeach()
+
+# The release packages: what a user gets in the zip.
+include(cmake/package.cmake)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,48 @@ TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   std::vector<int> sizes;
   for (WORD i = 0; i < count; ++i) sizes.push_back(dir[6 + 14 * i]);
   EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+}
+
+// A string of the version block: the value follows its key's NUL and the padding to a 32-bit
+// boundary, and ends at its own NUL.
+std::wstring VersionValue(const std::wstring& block, const std::wstring& key) {
+  std::size_t at = block.find(key + L'\0');
+  if (at == std::wstring::npos) return L"<no " + key + L">";
+  at += key.size() + 1;
+  while (at < block.size() && block[at] == L'\0') ++at;
+  return block.substr(at, block.find(L'\0', at) - at);
+}
+
+// The build passes the project's version in as four numbers; the resources must carry exactly
+// those, in the fixed block and in the texts, so that a release cannot ship an older number.
+TEST(Resources, BothProgramsCarryTheProjectVersion) {
+  const std::wstring text =
+      std::to_wstring(WISKET_VERSION_MAJOR) + L"." + std::to_wstring(WISKET_VERSION_MINOR) + L"." +
+      std::to_wstring(WISKET_VERSION_PATCH) + L"." + std::to_wstring(WISKET_VERSION_TWEAK);
+  const DWORD high = MAKELONG(WISKET_VERSION_MINOR, WISKET_VERSION_MAJOR);
+  const DWORD low = MAKELONG(WISKET_VERSION_TWEAK, WISKET_VERSION_PATCH);
+  for (const wchar_t* exe : {L"Wiskrun.exe", L"Wiskcfg.exe"}) {
+    SCOPED_TRACE(testing::Message() << exe);
+    Module module(DistFile(exe));
+    ASSERT_NE(module.handle, nullptr);
+    const std::string bytes =
+        ResourceBytes(module.handle, RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO),
+                      MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    const std::size_t signature = bytes.find("\xBD\x04\xEF\xFE");
+    ASSERT_NE(signature, std::string::npos) << "no fixed version block";
+    ASSERT_LE(signature + sizeof(VS_FIXEDFILEINFO), bytes.size());
+    VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, bytes.data() + signature, sizeof fixed);
+    EXPECT_EQ(fixed.dwFileVersionMS, high);
+    EXPECT_EQ(fixed.dwFileVersionLS, low);
+    EXPECT_EQ(fixed.dwProductVersionMS, high);
+    EXPECT_EQ(fixed.dwProductVersionLS, low);
+
+    const std::wstring block(reinterpret_cast<const wchar_t*>(bytes.data()),
+                             bytes.size() / sizeof(wchar_t));
+    EXPECT_EQ(VersionValue(block, L"FileVersion"), text);
+    EXPECT_EQ(VersionValue(block, L"ProductVersion"), text);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The release command: builds both Windows presets, makes their zips and checks what a user
+# will get.
+#
+#   bash scripts/package.sh        (after scripts/setup.sh)
+#
+# For each of win32 (i686) and win64 (x86_64):
+# 1. configures and builds the preset (build/win32, build/win64), tests included;
+# 2. makes build/<preset>/Wisket-<version>-<preset>.zip with `cpack --preset <preset>`;
+# 3. unpacks the zip into a temporary folder and checks it: exactly one folder
+#    Wisket-<version>-<preset> holding Wiskrun.exe, Wiskcfg.exe, Wiskrun.set and ReadMe.txt;
+#    the programs of the right architecture; the settings file as the build writes it; the text
+#    as docs/ReadMe.txt with CR LF line ends; then, under Wine (scripts/wine-run.sh), the
+#    cleaner run from that folder to its end with exit code 0 on an empty cache, and the
+#    settings program opened there and closed again, neither changing the folder.
+# Prints the zips' paths, and stops with a message naming the failure at the first one.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+# Wine wants a home folder; a bare CI shell may not say where it is.
+export HOME=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+export HOME=${HOME:-/root}
+
+start=$(date +%s)
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/wisket-package.XXXXXX")
+trap 'rm -rf "$unpacked"' EXIT
+
+fail() {
+  echo "package: FAILED: $*" >&2
+  exit 1
+}
+
+# The machine field of a program's PE header: 014c for i386, 8664 for x86-64.
+pe_machine() {
+  local offset
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -t x2 -j $((offset + 4)) -N 2 "$1" | tr -d ' '
+}
+
+check_package() {
+  local preset=$1 zip=$2 name=$3 machine=$4
+  local dir="$unpacked/$preset" folder
+  folder="$dir/$name"
+  mkdir -p "$dir"
+  (cd "$dir" && cmake -E tar xf "$zip") || fail "$zip: cannot be unpacked"
+
+  local want have
+  want=$(printf '%s\n' "$name" "$name/ReadMe.txt" "$name/Wiskcfg.exe" "$name/Wiskrun.exe" \
+    "$name/Wiskrun.set")
+  list_files() { (cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort); }
+  have=$(list_files)
+  [ "$have" = "$want" ] || fail "$zip: holds $(tr '\n' ' ' <<<"$have")but should hold" \
+    "exactly $(tr '\n' ' ' <<<"$want")"
+
+  local exe
+  for exe in Wiskrun.exe Wiskcfg.exe; do
+    [ "$(pe_machine "$folder/$exe")" = "$machine" ] ||
+      fail "$zip: $exe is not a program for machine $machine"
+  done
+  printf ' 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n' | cmp -s - "$folder/Wiskrun.set" ||
+    fail "$zip: Wiskrun.set is not the default settings file"
+  sed 's/$/\r/' docs/ReadMe.txt | cmp -s - "$folder/ReadMe.txt" ||
+    fail "$zip: ReadMe.txt is not docs/ReadMe.txt with CR LF line ends"
+  if LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/ReadMe.txt"; then
+    fail "$zip: ReadMe.txt is not plain ASCII"
+  fi
+
+  # The test skips itself without WISKET_PACKAGE, so a skip here means the folder was not seen.
+  local log="$unpacked/$preset-run.log"
+  if ! WISKET_PACKAGE="$folder" WISKET_DIST="$top/build/$preset/dist" LC_ALL=C.UTF-8 \
+    scripts/wine-run.sh "build/$preset/package_test.exe" >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "$zip: the programs did not run from the unpacked folder under Wine"
+  fi
+  if grep -q 'SKIPPED' "$log" || ! grep -q '\[  PASSED  \] 2 tests' "$log"; then
+    cat "$log" >&2
+    fail "$zip: the run from the unpacked folder was skipped or incomplete"
+  fi
+  [ "$(list_files)" = "$want" ] || fail "$zip: running the programs changed the folder"
+}
+
+zips=()
+for preset in win32 win64; do
+  case $preset in
+    win32) machine=014c ;;
+    win64) machine=8664 ;;
+  esac
+  echo "==== $preset: configure and build"
+  cmake --preset "$preset" || fail "$preset: configure"
+  cmake --build --preset "$preset" || fail "$preset: build"
+
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "build/$preset/CMakeCache.txt")
+  [ -n "$version" ] || fail "$preset: no project version in build/$preset/CMakeCache.txt"
+  name="Wisket-$version-$preset"
+  zip="$top/build/$preset/$name.zip"
+  rm -f "$zip"
+
+  echo "==== $preset: package"
+  cpack --preset "$preset" || fail "$preset: cpack"
+  [ -f "$zip" ] || fail "$preset: cpack made no $zip"
+
+  echo "==== $preset: check"
+  check_package "$preset" "$zip" "$name" "$machine"
+  zips+=("$zip")
+done
+
+echo
+echo "package: both packages checked in $(($(date +%s) - start)) s:"
+printf '  %s\n' "${zips[@]}"

@@ -1,0 +1,87 @@
+// The unpacked release package as a user first meets it: both programs started straight from
+// the package's own folder, with the settings file that came in it. The package script names
+// the folder in WISKET_PACKAGE (a Unix path); without it there is nothing to look at and the
+// tests are skipped.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "apps/wiskcfg/control_ids.h"
+#include "settings/frm_setting.h"
+#include "tests/win32/support/harness.h"
+
+namespace wisket {
+namespace {
+
+using namespace wintest;
+
+// The default settings file every package carries, byte for byte.
+const std::string kPackagedSettings = " 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
+
+struct FindById {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
+  auto* find = reinterpret_cast<FindById*>(param);
+  if (GetDlgCtrlID(hwnd) != find->id) return TRUE;
+  find->found = hwnd;
+  return FALSE;
+}
+
+// A control at any depth below the window.
+HWND Descendant(HWND window, int id) {
+  FindById find{id, nullptr};
+  EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring unixFolder = Env(L"WISKET_PACKAGE");
+    if (unixFolder.empty()) GTEST_SKIP() << "WISKET_PACKAGE names no unpacked package";
+    folder_ = FromUnixPath(unixFolder);
+    ASSERT_EQ(ReadBytes(File(L"Wiskrun.set")), std::optional<std::string>(kPackagedSettings));
+    // A user's profile has a favourites folder; without one the cleaner stops at a warning.
+    ASSERT_TRUE(MakeFolders(FavoritesFolder()));
+  }
+  void TearDown() override {
+    if (folder_.empty()) return;
+    EXPECT_EQ(ReadBytes(File(L"Wiskrun.set")), std::optional<std::string>(kPackagedSettings))
+        << "a program changed the packaged settings file";
+  }
+
+  std::wstring File(const wchar_t* name) const { return folder_ + L"\\" + name; }
+
+  std::wstring folder_;
+};
+
+TEST_F(PackageTest, TheCleanerRunsToItsEndOnAnEmptyCache) {
+  Process run = Process::Start(File(L"Wiskrun.exe"));
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(run.WaitForExit(120000), std::optional<DWORD>(0));
+}
+
+TEST_F(PackageTest, TheSettingsProgramOpensWithThePackagedSettingsAndCloses) {
+  Process settings = Process::Start(File(L"Wiskcfg.exe"));
+  ASSERT_TRUE(settings.started());
+  HWND window =
+      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, kSettingsCaption, 30000);
+  ASSERT_NE(window, nullptr) << "no settings window";
+  // The organisation box, inside its frame on the first page, shows line 2 of the packaged file.
+  EXPECT_EQ(Text(Descendant(window, win32::ControlId(Ctl::txtOrg))), L"ne");
+
+  HWND cancel = Descendant(window, win32::ControlId(Ctl::cmdCancel));
+  ASSERT_NE(cancel, nullptr);
+  SendMessageW(cancel, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }, 10000)) << "the window stayed open";
+  EXPECT_EQ(settings.WaitForExit(30000), std::optional<DWORD>(0));
+}
+
+}  // namespace
+}  // namespace wisket
