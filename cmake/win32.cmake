@@ -31,6 +31,16 @@ foreach(app wiskrun wiskcfg)
     set(exe Wiskcfg)
   endif()
   add_executable(${exe} WIN32 ${app_sources})
+  # The resource compiler reports no dependencies, so the files its scripts pull in are named
+  # here: an edited string table, manifest or icon rebuilds both programs' resources.
+  file(GLOB common_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/common/*.rc
+    ${CMAKE_SOURCE_DIR}/apps/common/*.h ${CMAKE_SOURCE_DIR}/apps/common/*.manifest
+    ${CMAKE_SOURCE_DIR}/apps/common/*.ico)
+  foreach(src ${app_sources})
+    if(src MATCHES "\\.rc$")
+      set_property(SOURCE ${src} APPEND PROPERTY OBJECT_DEPENDS ${common_resources})
+    endif()
+  endforeach()
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
   target_link_libraries(${exe} PRIVATE wisket_win32 -municode)
   # The shipped programs carry no symbols: that is more than half of their size.
