@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
       std::printf("%-9s %9d %12.0f %12.0f %11.0f %10.2f %9s\n", coll ? "memory" : "keysized",
                   k.second, r.surveySeconds * 1e9 / k.second, r.deleteSeconds * 1e9 / k.second,
                   r.peakBytes / k.second, r.peakBytes / static_cast<double>(r.urlChars),
-                  growth ? (std::to_string(growth).substr(0, 5) + "x").c_str() : "-");
+                  growth != 0 ? (std::to_string(growth).substr(0, 5) + "x").c_str() : "-");
     }
   }
   std::printf("(growth: survey time against a tenth of the entries; target at most 12x)\n");

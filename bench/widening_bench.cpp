@@ -82,7 +82,7 @@ struct Timing {
 std::map<std::pair<int, int>, Timing> g_fast, g_literal;
 
 void BM_Widen(benchmark::State& st, int entries, int roots, bool literal) {
-  const bool partial = literal && double(entries) * roots > kLiteralBudget;
+  const bool partial = literal && static_cast<double>(entries) * roots > kLiteralBudget;
   const int timedRoots = partial ? kExtrapolatedRoots : roots;
   double total = 0;
   for (auto _ : st) {

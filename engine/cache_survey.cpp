@@ -53,6 +53,8 @@ void AddHistoryEntry(RunContext& run, const UrlCacheEntry& entry, const std::wst
 
 void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstring& url) {
   RunState& s = run.State;
+  // One branch per setting, each its own rule, though both delete the cookie.
+  // NOLINTNEXTLINE(bugprone-branch-clone)
   if (run.Config.Has(DeleteOldCookies) && s.CookieCutoff > entry.LastAccessTime) {
     s.colCookie->Add(url);
   } else if (run.Config.Has(DeleteExpiredCookies) && s.NowTime > entry.ExpireTime) {
@@ -61,12 +63,13 @@ void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstr
 }
 
 // The exact type codes decide first; only then the URL's text, in this order, so a history
-// entry of another type that holds "http://" is filed as a normal entry.
+// entry of another type that holds "http://" is filed as a normal entry. The branches that
+// file alike stay apart, since that order is the rule.
 void FileEntry(RunContext& run, const UrlCacheEntry& entry) {
   const std::wstring& url = entry.SourceUrl;
-  if (entry.EntryType == kCookieCacheEntry) {
+  if (entry.EntryType == kCookieCacheEntry) {  // NOLINT(bugprone-branch-clone)
     AddCookieEntry(run, entry, url);
-  } else if (entry.EntryType == kUrlHistoryCacheEntry) {
+  } else if (entry.EntryType == kUrlHistoryCacheEntry) {  // NOLINT(bugprone-branch-clone)
     AddHistoryEntry(run, entry, url);
   } else if (url.find(L"http://") != std::wstring::npos) {
     AddNormalEntry(run, entry, url);

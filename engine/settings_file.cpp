@@ -126,6 +126,7 @@ Status ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
 
   const std::vector<std::string> raw = SplitLines(bytes);
   std::vector<std::wstring> lines;
+  lines.reserve(raw.size());
   for (const std::string& line : raw) lines.push_back(ansi.FromAnsi(line));
   if (lines.empty()) return LineFailure(path, 1, L"missing (the file is empty)");
 

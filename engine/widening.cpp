@@ -142,15 +142,16 @@ class LiteralSearch {
   bool Empty() const { return smallest_ == kNoRoot; }
 
  private:
+  // wchar_t is signed only natively, where a negative one, never UTF-16, lands in the map.
   std::uint32_t ClassOf(wchar_t c) const {
-    const auto u = static_cast<std::uint32_t>(c);
+    const auto u = static_cast<std::uint32_t>(c);  // NOLINT(bugprone-signed-char-misuse)
     if (u < 0x10000) return narrow_.empty() ? 0 : narrow_[u];
     auto it = wide_.find(u);
     return it == wide_.end() ? 0 : it->second;
   }
 
   void AssignClass(wchar_t c) {
-    const auto u = static_cast<std::uint32_t>(c);
+    const auto u = static_cast<std::uint32_t>(c);  // NOLINT(bugprone-signed-char-misuse)
     const std::uint32_t cls = ++classes_;
     if (u < 0x10000) {
       if (narrow_.empty()) narrow_.assign(0x10000, 0);

@@ -40,6 +40,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A leaf's bytes, inside the leaf itself up to kLeafRoom (so that reaching a leaf costs one
 // memory fetch less), on the heap beyond that (a leaf holding a single very long entry).
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): bytes past size_ are never read
 class LeafBytes {
  public:
   std::uint8_t* data() { return heap_ ? heap_.get() : inline_; }
@@ -135,7 +136,7 @@ struct Record {
 };
 
 Record Parse(const std::uint8_t* p) {
-  Record r;
+  Record r{};
   r.KeyShared = GetVarint(p);
   r.KeyRestSize = GetVarint(p);
   r.KeyRest = p;
@@ -403,11 +404,11 @@ struct WorkingList::Tree {
 
   // Puts a new right sibling with its separator after Path's last step (or a new root).
   void AddSibling(std::unique_ptr<Node> right, std::uint32_t leftCount, std::uint32_t rightCount,
-                  std::string sep) {
+                  std::string_view sep) {
     if (Path.empty()) {
       auto root = std::make_unique<InnerNode>();
       root->Insert(0, std::move(Root), leftCount, std::string());
-      root->Insert(1, std::move(right), rightCount, std::move(sep));
+      root->Insert(1, std::move(right), rightCount, sep);
       Root = std::move(root);
       return;
     }
@@ -415,7 +416,7 @@ struct WorkingList::Tree {
     Path.pop_back();
     InnerNode* in = s.Inner;
     in->Counts[s.Kid] = leftCount;
-    in->Insert(s.Kid + 1, std::move(right), rightCount, std::move(sep));
+    in->Insert(s.Kid + 1, std::move(right), rightCount, sep);
     if (in->N <= kFanout) return;
     // Split the inner node in two halves; the right half's first separator goes up.
     const std::size_t half = in->N / 2;
@@ -437,7 +438,7 @@ struct WorkingList::Tree {
     in->Compact(true);
     in->Refresh();
     for (std::size_t i = 0; i < half; ++i) l += in->Counts[i];
-    AddSibling(std::move(sib), l, r, std::move(up));
+    AddSibling(std::move(sib), l, r, up);
   }
 
   // Cuts the leaf in two by count. Records keep their bytes except the right half's first,
@@ -468,7 +469,7 @@ struct WorkingList::Tree {
     leaf->Block.Resize(static_cast<std::size_t>(p - base));
     leaf->Count = half;
     const std::uint32_t rightCount = right->Count;
-    AddSibling(std::move(right), leaf->Count, rightCount, std::move(sep));
+    AddSibling(std::move(right), leaf->Count, rightCount, sep);
   }
 
   std::uint32_t Insert(const std::string& key, const std::wstring& text) {

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Folder> folders{{root, true, {}, {}, {}}};
   struct Made {
     model::Favorite f;
-    bool found;
+    bool found = false;
   };
   std::vector<Made> made;
   const wchar_t* const kExtensions[] = {L".url", L".URL", L".Url", L".url.txt", L".uri"};
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  : look == 2 ? attr::System
                                                              : 0);
       p.files.AddFolder(folders[at].path + L"\\" + name, a);
-      folders[at].order.push_back({true, static_cast<int>(folders.size())});
+      folders[at].order.emplace_back(true, static_cast<int>(folders.size()));
       folders[at].children.push_back(static_cast<int>(folders.size()));
       folders.push_back({folders[at].path + L"\\" + name,
                          folders[at].walked && a == attr::Directory,
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       p.files.AddLink(folders[at].path + L"\\" + name, folders[target].path);
     } else if (kind == 3) {  // a folder named like a shortcut: returned, read as empty, walked
       p.files.AddFolder(folders[at].path + L"\\" + name + L".url");
-      folders[at].order.push_back({true, static_cast<int>(folders.size())});
+      folders[at].order.emplace_back(true, static_cast<int>(folders.size()));
       folders[at].children.push_back(static_cast<int>(folders.size()));
       folders.push_back(
           {folders[at].path + L"\\" + name + L".url", folders[at].walked, {}, {}, {}});
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         m.f.Url = std::wstring(Pick(fdp, kSchemes)) + Pick(fdp, kHosts) + Pick(fdp, kPaths);
         if (m.f.Url.rfind(L"Visited: ", 0) == 0 || m.f.Url.rfind(L"Cookie:", 0) == 0)
-          m.f.Url = m.f.Url.substr(m.f.Url.find(L"@") + 1);
+          m.f.Url = m.f.Url.substr(m.f.Url.find(L'@') + 1);
       }
       std::wstring body = L"[InternetShortcut]\r\nURL=" + m.f.Url + L"\r\n";
       m.f.Excluded = false;
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       p.files.AddFile(folders[at].path + L"\\" + name + kExtensions[ext], p.ansi.ToAnsi(body),
                       attr::Archive | (hidden ? attr::Hidden : 0));
       m.found = !hidden && ext < 3;
-      folders[at].order.push_back({false, static_cast<int>(made.size())});
+      folders[at].order.emplace_back(false, static_cast<int>(made.size()));
       made.push_back(m);
     }
   }

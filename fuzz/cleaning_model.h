@@ -17,8 +17,8 @@
 namespace wisket::model {
 
 struct Favorite {
-  std::wstring Url;  // the shortcut's "URL" value
-  bool Excluded;     // its mark is 3 or more bytes
+  std::wstring Url;       // the shortcut's "URL" value
+  bool Excluded = false;  // its mark is 3 or more bytes
 };
 
 struct Input {
@@ -26,7 +26,7 @@ struct Input {
   std::wstring Login;
   std::vector<Favorite> Favorites;   // in the order the walk returns them
   std::vector<UrlCacheEntry> Cache;  // in enumeration order
-  std::uint64_t NowTime, CacheCutoff, CookieCutoff;
+  std::uint64_t NowTime = 0, CacheCutoff = 0, CookieCutoff = 0;
 };
 
 class SortedList {
@@ -139,12 +139,13 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
     bool isCookie =
         e.EntryType == 0x100000 || (e.EntryType != 0x200000 && !Contains(u, L"http://") &&
                                     !Contains(u, L"Visited: ") && Contains(u, L"Cookie:"));
+    // One branch per rule, as the rules are listed, even where two file alike.
     if (isCookie) {
       if (s.Has(DeleteOldCookies) && in.CookieCutoff > e.LastAccessTime)
-        cookie.push_back(u);
+        cookie.push_back(u);  // NOLINT(bugprone-branch-clone)
       else if (s.Has(DeleteExpiredCookies) && in.NowTime > e.ExpireTime)
         cookie.push_back(u);
-    } else if (e.EntryType == 0x200000) {
+    } else if (e.EntryType == 0x200000) {  // NOLINT(bugprone-branch-clone)
       normal(visit, oldVisit, e);
     } else if (Contains(u, L"http://")) {
       normal(cache, other, e);

@@ -25,7 +25,7 @@ struct Token {
   enum Kind { Star, Any, Digit, Literal, List } kind;
   wchar_t ch = 0;
   bool negated = false;
-  std::vector<std::pair<wchar_t, wchar_t>> ranges;
+  std::vector<std::pair<wchar_t, wchar_t>> ranges{};
 };
 
 std::vector<Token> Tokenize(const std::wstring& p) {
@@ -50,10 +50,10 @@ std::vector<Token> Tokenize(const std::wstring& p) {
         t.negated = neg;
         for (std::size_t k = first; k < close; ++k) {
           if (k + 2 < close && p[k + 1] == L'-') {
-            t.ranges.push_back({p[k], p[k + 2]});
+            t.ranges.emplace_back(p[k], p[k + 2]);
             k += 2;
           } else {
-            t.ranges.push_back({p[k], p[k]});
+            t.ranges.emplace_back(p[k], p[k]);
           }
         }
         i = close;
@@ -96,7 +96,7 @@ bool Reference(const std::wstring& text, const std::wstring& pattern, bool fold)
     std::fill(next.begin(), next.end(), 0);
     for (std::size_t j = 0; j <= text.size(); ++j) {
       if (t.kind == Token::Star) {
-        next[j] = can[j] || (j > 0 && next[j - 1]);
+        next[j] = static_cast<char>(can[j] || (j > 0 && next[j - 1]));
       } else if (j > 0 && can[j - 1] && Fits(t, text[j - 1], fold)) {
         next[j] = 1;
       }

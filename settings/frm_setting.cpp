@@ -64,9 +64,7 @@ int CompareNumber(const LocaleNumber& number, int value) {
   // Compare the magnitude with the value's magnitude on the number's side of zero.
   const long long target = negative ? -static_cast<long long>(value) : value;
   int magnitudeOrder;  // magnitude of the number against target
-  if (target < 0) {
-    magnitudeOrder = 1;
-  } else if (number.Whole.size() > kMaxExactDigits) {
+  if (target < 0 || number.Whole.size() > kMaxExactDigits) {
     magnitudeOrder = 1;
   } else {
     const long long whole = number.Whole.empty() ? 0 : std::stoll(number.Whole);

@@ -32,7 +32,8 @@ int wmain(int argc, wchar_t** argv) {
         LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, u.c_str(), static_cast<int>(u.size()),
         reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size())));
   QueryPerformanceCounter(&t1);
-  const double seconds = static_cast<double>(t1.QuadPart - t0.QuadPart) / freq.QuadPart;
+  const double seconds =
+      static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
   std::printf("%d keys: %.0f ns per key, %.2f key bytes per URL character (%.1f chars per URL)\n",
               count, seconds * 1e9 / count, static_cast<double>(keyBytes) / chars,
               static_cast<double>(chars) / count);

@@ -386,7 +386,7 @@ void FrmSettingWindow::SetSpinner(int index, int value) {
   const std::wstring& text = form_ ? form_->Text(txtDay(index)) : WindowText(edit);
   if (WindowText(edit) != text) {
     SetWindowTextW(edit, text.c_str());
-    SendMessageW(edit, EM_SETSEL, start, end);
+    SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
   }
   --quiet_;
 }

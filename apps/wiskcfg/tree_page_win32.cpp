@@ -18,11 +18,15 @@ bool IsTicked(UINT state) { return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2; }
 
 struct GdiPen {
   explicit GdiPen(COLORREF color, int width = 1) : pen(CreatePen(PS_SOLID, width, color)) {}
+  GdiPen(const GdiPen&) = delete;
+  GdiPen& operator=(const GdiPen&) = delete;
   ~GdiPen() { DeleteObject(pen); }
   HPEN pen;
 };
 struct GdiBrush {
   explicit GdiBrush(COLORREF color) : brush(CreateSolidBrush(color)) {}
+  GdiBrush(const GdiBrush&) = delete;
+  GdiBrush& operator=(const GdiBrush&) = delete;
   ~GdiBrush() { DeleteObject(brush); }
   HBRUSH brush;
 };

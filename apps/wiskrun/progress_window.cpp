@@ -179,7 +179,7 @@ void ProgressWindow::SetLabel(const std::wstring& text) {
 void ProgressWindow::FitLabel() {
   const int length = GetWindowTextLengthW(lblProgress_);
   std::wstring text(length + 1, L'\0');
-  GetWindowTextW(lblProgress_, &text[0], length + 1);
+  GetWindowTextW(lblProgress_, text.data(), length + 1);
   text.resize(length);
   HDC dc = GetDC(lblProgress_);
   HGDIOBJ old =

@@ -20,6 +20,7 @@ struct Win32Platform {
   Win32Platform() = default;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
+  ~Win32Platform() = default;
 
   Platform& sys() { return platform; }
 

@@ -47,7 +47,7 @@ TEST_P(FileSystemContract, ListsEveryEntryOnceWithItsAttributes) {
   EXPECT_EQ(entries.size() - first, std::size(rows)) << "nothing from inside Sub, nothing twice";
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
-    auto it = std::find_if(entries.begin() + first, entries.end(),
+    auto it = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
                            [&](const FolderEntry& e) { return e.Name == row.name; });
     ASSERT_NE(it, entries.end());
     EXPECT_EQ(it->Attributes & row.set, row.set);
@@ -132,7 +132,7 @@ TEST_P(FileSystemContract, CopyFileRefusedByAReadOnlyTarget) {
 
 TEST_P(FileSystemContract, ReadFileGivesTheExactBytes) {
   const std::wstring root = S().Root();
-  const std::string bytes(" 127 \r\nne\r\nlone\nlf\rcr\0nul\x81\x40\xff\r\n", 31);
+  const std::string bytes(" 127 \r\nne\r\nlone\nlf\rcr\0nul\x81\x40\xff\r\n\0", 31);
   S().MakeFile(root + L"Wiskrun.set", bytes);
   S().MakeFile(root + L"empty.set", "");
   std::string got = "stale";

@@ -12,8 +12,8 @@ constexpr std::uint64_t kTicksPerMinute = 600000000ull;
 TEST_P(ClockContract, CivilTimeConvertsWithoutTimeZone) {
   struct Row {
     SystemTime time;
-    std::uint64_t expected;
-    const char* why;
+    std::uint64_t expected = 0;
+    const char* why = nullptr;
   } rows[] = {
       {{1601, 1, 0, 1, 0, 0, 0, 0}, 0, "the epoch"},
       {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ull, "the Unix epoch"},
@@ -30,7 +30,7 @@ TEST_P(ClockContract, CivilTimeConvertsWithoutTimeZone) {
 TEST_P(ClockContract, ImpossibleCivilTimesAreRefused) {
   struct Row {
     SystemTime time;
-    const char* why;
+    const char* why = nullptr;
   } rows[] = {
       {{2026, 0, 0, 1, 0, 0, 0, 0}, "month 0"},
       {{2026, 13, 0, 1, 0, 0, 0, 0}, "month 13"},

@@ -30,9 +30,12 @@ class Subject {
 
   // A folder of this test's own, empty at the start, ending in "\".
   virtual std::wstring Root() = 0;
-  // Lay out files without the service under test. Parents must exist.
+  // Lay out files without the service under test. Parents must exist. Tests call these only
+  // through a Subject, and no subject declares defaults of its own, so these are the defaults.
+  // NOLINTNEXTLINE(google-default-arguments)
   virtual void MakeFile(const std::wstring& path, const std::string& bytes,
                         std::uint32_t attributes = attr::Archive) = 0;
+  // NOLINTNEXTLINE(google-default-arguments)
   virtual void MakeFolder(const std::wstring& path, std::uint32_t attributes = 0) = 0;
   // A link at path that leads into the folder target; false when this world has none.
   virtual bool MakeLink(const std::wstring& path, const std::wstring& target) = 0;

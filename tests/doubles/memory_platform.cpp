@@ -515,7 +515,7 @@ std::wstring MemoryShell::LoadText(int id) {
 // ---- run view ----
 
 void RecordingView::RepaintNow() {
-  log.push_back(L"repaint");
+  log.emplace_back(L"repaint");
   if (onPaint) onPaint();
 }
 

@@ -179,11 +179,11 @@ class RecordingView final : public RunView, public Canvas {
   void SetCaption(const std::wstring& text) override { log.push_back(L"caption:" + text); }
   void SetCancelCaption(const std::wstring& text) override { log.push_back(L"cancel:" + text); }
   void SetLabel(const std::wstring& text) override { log.push_back(L"label:" + text); }
-  void Show() override { log.push_back(L"show"); }
+  void Show() override { log.emplace_back(L"show"); }
   void RepaintNow() override;
   void ProcessPendingEvents() override {
     ++events;
-    if (recordEvents) log.push_back(L"events");
+    if (recordEvents) log.emplace_back(L"events");
   }
   void ShowWarning(const std::wstring& text, const std::wstring& title) override {
     log.push_back(L"warning:" + text + L"|" + title);

@@ -18,6 +18,7 @@ constexpr std::uint64_t kDay = 24 * 60 * kMinute;
 
 std::vector<std::wstring> Texts(const WorkingList& list) {
   std::vector<std::wstring> out;
+  out.reserve(static_cast<std::size_t>(list.Count()));
   for (std::int32_t i = 0; i < list.Count(); ++i) out.push_back(list.TextAt(i));
   return out;
 }
@@ -40,13 +41,13 @@ struct Survey {
   std::uint64_t LocalNow() { return *mp.clock.SystemTimeToFileTime(mp.clock.now); }
 
   // The one list or collection the survey filed its single entry into.
-  std::string PlaceOfOnlyEntry() {
+  std::string PlaceOfOnlyEntry() const {
     std::vector<std::string> places;
-    if (state.lstCache.Count()) places.push_back("lstCache");
-    if (state.lstVisit.Count()) places.push_back("lstVisit");
-    if (state.colOther->Count()) places.push_back("colOther");
-    if (state.colOldVisit->Count()) places.push_back("colOldVisit");
-    for (int i = 0; i < state.colCookie->Count(); ++i) places.push_back("colCookie");
+    if (state.lstCache.Count()) places.emplace_back("lstCache");
+    if (state.lstVisit.Count()) places.emplace_back("lstVisit");
+    if (state.colOther->Count()) places.emplace_back("colOther");
+    if (state.colOldVisit->Count()) places.emplace_back("colOldVisit");
+    for (int i = 0; i < state.colCookie->Count(); ++i) places.emplace_back("colCookie");
     if (places.empty()) return "none";
     std::string all = places[0];
     for (std::size_t i = 1; i < places.size(); ++i) all += "+" + places[i];
@@ -151,9 +152,9 @@ TEST(CacheSurveyTest, ReferenceTimesCompareLocalCutoffsWithUtcNow) {
 TEST(DaysAgoFileTimeTest, MovesTheCivilDateKeepingHourAndMinute) {
   struct Case {
     SystemTime now;
-    std::int16_t days;
+    std::int16_t days = 0;
     SystemTime expected;
-    const char* why;
+    const char* why = nullptr;
   };
   const Case cases[] = {
       {{2026, 12, 0, 20, 12, 30, 15, 250}, 3, {2026, 12, 0, 17, 12, 30, 0, 0}, "same month"},

@@ -158,7 +158,7 @@ TEST_F(FavoritesTreeTest, UntickingAFolderUnticksEveryLevelAndNothingTravelsUp) 
   Add(L"A\\B\\C\\c.url", Shortcut("http://c.example/"));
   Load();
   tree.UserCheck(At(L"Favorites\\A"), false);
-  for (auto key :
+  for (const auto* key :
        {L"Favorites\\A", L"Favorites\\A\\a.url", L"Favorites\\A\\B", L"Favorites\\A\\B\\b.url",
         L"Favorites\\A\\B\\C", L"Favorites\\A\\B\\C\\c.url"}) {
     SCOPED_TRACE(std::wstring(key).size());
@@ -229,8 +229,8 @@ TEST_F(FavoritesTreeTest, LocalIconsShareOneImageAndTheRestShowTheWebPage) {
   EXPECT_EQ(one.Image, 3);
   EXPECT_EQ(two.Image, one.Image);
   EXPECT_EQ(icons.loads[ico], 1);
-  for (auto key : {L"Favorites\\Web.url", L"Favorites\\Missing.url", L"Favorites\\Junk.url",
-                   L"Favorites\\None.url"}) {
+  for (const auto* key : {L"Favorites\\Web.url", L"Favorites\\Missing.url", L"Favorites\\Junk.url",
+                          L"Favorites\\None.url"}) {
     SCOPED_TRACE(std::wstring(key).size());
     EXPECT_EQ(tree.Node(At(key)).ImageKey, L"Ie");
     EXPECT_EQ(tree.Node(At(key)).Image, kIeImageIndex);

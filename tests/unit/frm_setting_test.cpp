@@ -347,7 +347,7 @@ TEST_F(FrmSettingTest, OkWritesMarksOnlyWhenTheTreeHoldsNodesAndAMarkChanged) {
     EXPECT_EQ(t.marksWritten, c.marks);
     EXPECT_EQ(p.files.Content(kSettingsPath), " 16 \r\n\r\n\r\n180\r\n90\r\n");
     std::vector<std::string> expected = {"hourglass"};
-    if (c.marks) expected.push_back("write marks");
+    if (c.marks) expected.emplace_back("write marks");
     expected.insert(expected.end(), {"normal pointer", "close"});
     EXPECT_EQ(order, expected);
     EXPECT_EQ(p.shell.started, std::vector<std::wstring>{kCleanerPath});

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/cache_survey.h"
@@ -50,8 +51,8 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 // window's state for a look at the lists afterwards.
 class Cleaner {
  public:
-  Cleaner(const Settings& settings, Platform& sys)
-      : settings_(settings), dialog_(settings_, sys, view_) {
+  Cleaner(Settings settings, Platform& sys)
+      : settings_(std::move(settings)), dialog_(settings_, sys, view_) {
     view_.recordDrawing = false;
     view_.recordEvents = false;
     view_.onPaint = [this] { dialog_.Form_Paint(); };
@@ -131,7 +132,7 @@ std::wstring Padded(std::size_t i) {
 // the favourite.
 struct LargeEntry {
   UrlCacheEntry entry;
-  bool deleted;
+  bool deleted = false;
 };
 LargeEntry MakeLarge(std::size_t i) {
   const std::wstring n = Padded(i);

@@ -137,7 +137,7 @@ Outcome Widen(const Scenario& s, bool literal) {
       testing::WidenRootLinksLiteral(run, pass);
     else
       WidenRootLinks(run, pass);
-    view.log.push_back(L"end of pass");
+    view.log.emplace_back(L"end of pass");
   }
   return {Contents(state.lstCache), Contents(state.lstVisit), view.log, state.ProgressBar.Value(),
           state.ProgressBar.hBrush()};

@@ -77,7 +77,7 @@ TEST(WorkingListBulkTest, RemovePositionsAgreesWithRemovingOneByOne) {
 TEST(WorkingListBulkTest, RemovePositionsPassesOverBadPositions) {
   testing::MemoryCollation collation;
   WorkingList list(collation);
-  for (auto t : {L"a", L"b", L"c", L"d", L"e"}) list.Insert(t);
+  for (const auto* t : {L"a", L"b", L"c", L"d", L"e"}) list.Insert(t);
   list.RemovePositions({-1, 1, 1, 0, 3, 5, 99});  // removes 1 and 3 only
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.TextAt(0), L"a");

@@ -41,7 +41,7 @@ TEST_F(WorkingListTest, EqualTextsGoAfterTheirEqualsAndCaseVariantsSitTogether) 
 }
 
 TEST_F(WorkingListTest, RemoveAtMovesLaterEntriesUpAndTagsStayWithTheirTexts) {
-  for (auto t : {L"a", L"b", L"c", L"d"}) list.Insert(t);
+  for (const auto* t : {L"a", L"b", L"c", L"d"}) list.Insert(t);
   list.SetTag(2, 1);
   list.RemoveAt(1);
   ASSERT_EQ(list.Count(), 3);

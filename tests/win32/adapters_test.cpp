@@ -49,6 +49,8 @@ class Win32Subject final : public Subject {
         root_ = stem + std::to_wstring(n) + L"\\";
     if (root_.empty()) ADD_FAILURE() << "cannot make a folder for the test";
   }
+  Win32Subject(const Win32Subject&) = delete;
+  Win32Subject& operator=(const Win32Subject&) = delete;
   ~Win32Subject() override {
     // Wine removes no Unix symbolic link, so the links go through the Unix side first.
     std::wstring links;
@@ -153,6 +155,7 @@ TEST(Win32Collation, KeysOrderAsCompareStringIgnoringCase) {
       L"x",  // a short key right after long ones: the reused buffer must not leak into it
   };
   std::vector<std::string> keys;
+  keys.reserve(texts.size());
   for (const auto& t : texts) keys.push_back(collation.SortKey(t));
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = 0; j < texts.size(); ++j) {

@@ -97,8 +97,11 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
   EXPECT_EQ(client.cx, MulDiv(4905, dpiX, 1440));
   EXPECT_EQ(client.cy, MulDiv(1440, dpiY, 1440));
   RECT rc = ScreenRect(window);
+  // Centres in whole pixels, each rounded down.
+  // NOLINTBEGIN(bugprone-integer-division)
   EXPECT_NEAR((rc.left + rc.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
   EXPECT_NEAR((rc.top + rc.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  // NOLINTEND(bugprone-integer-division)
   const LONG style = GetWindowLongW(window, GWL_STYLE);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
@@ -180,12 +183,12 @@ TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
       {"Esc",
        [](HWND, HWND button) {
          PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-         PostMessageW(button, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+         PostMessageW(button, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
        }},
       {"Enter",
        [](HWND, HWND button) {
          PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0x001C0001);
-         PostMessageW(button, WM_KEYUP, VK_RETURN, 0xC01C0001);
+         PostMessageW(button, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001));
        }},
       {"close box", [](HWND window, HWND) { PostMessageW(window, WM_CLOSE, 0, 0); }},
   };

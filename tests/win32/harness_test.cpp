@@ -9,7 +9,7 @@ namespace {
 
 TEST(Harness, ExactBytesSurviveAWriteAndARead) {
   std::wstring path = FromUnixPath(Env(L"WISKET_PREFIX")) + L"\\drive_c\\bytes.bin";
-  const std::string bytes("a\r\nb\rc\n\0\xff\x82\xa0 end", 16);
+  const std::string bytes("a\r\nb\rc\n\0\xff\x82\xa0 end\0", 16);
   ASSERT_TRUE(WriteBytes(path, bytes));
   EXPECT_EQ(ReadBytes(path), bytes);
   ASSERT_TRUE(WriteBytes(path, ""));

@@ -136,8 +136,8 @@ TEST_F(IconE2eTest, IconNotCachedOrNotAPlainNameLeavesTheShortcutByteForByte) {
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
   std::vector<std::wstring> names;
   do {
-    if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L".."))
-      names.push_back(found.cFileName);
+    if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+      names.emplace_back(found.cFileName);
   } while (FindNextFileW(find, &found));
   FindClose(find);
   EXPECT_TRUE(names.empty());

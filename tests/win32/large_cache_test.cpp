@@ -28,7 +28,7 @@ std::wstring Url(int i) {
 int CountEntries() {
   int n = 0;
   std::string block(8192, '\0');
-  auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(&block[0]);
+  auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
   DWORD size = static_cast<DWORD>(block.size());
   HANDLE find = FindFirstUrlCacheEntryW(nullptr, info, &size);
   if (find == nullptr) return 0;

@@ -18,6 +18,8 @@ struct Module {
   explicit Module(const std::wstring& path)
       : handle(LoadLibraryExW(path.c_str(), nullptr,
                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
   ~Module() {
     if (handle) FreeLibrary(handle);
   }

@@ -222,7 +222,7 @@ TEST_F(WiskcfgGuiTest, TheSpinnerArrowsAndKeysChangeTheBoxAndOkWritesTheirValue)
   // the range.
   for (int i = 0; i < 2; ++i) {
     PostMessageW(Get(Ctl::txtDay0), WM_KEYDOWN, VK_UP, 1);
-    PostMessageW(Get(Ctl::txtDay0), WM_KEYUP, VK_UP, 0xC0000001);
+    PostMessageW(Get(Ctl::txtDay0), WM_KEYUP, VK_UP, static_cast<LPARAM>(0xC0000001));
   }
   EXPECT_TRUE(WaitFor([&] { return TextOf(Ctl::txtDay0) == L"720"; }, 3000));
   Click(Ctl::cmdOk);

@@ -104,6 +104,8 @@ class RemoteTree {
       remote_ = static_cast<char*>(
           VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   }
+  RemoteTree(const RemoteTree&) = delete;
+  RemoteTree& operator=(const RemoteTree&) = delete;
   ~RemoteTree() {
     if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
     if (process_) CloseHandle(process_);
@@ -154,7 +156,7 @@ class RemoteTree {
   std::optional<POINT> CheckBoxPoint(HTREEITEM item) const {
     // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
     RECT rect{};
-    std::memcpy(&rect, &item, sizeof item);
+    std::memcpy(&rect, &item, sizeof item);  // NOLINT(bugprone-sizeof-expression): the handle
     WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
     if (!SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_)))
       return std::nullopt;
@@ -222,7 +224,7 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
     PostMessageW(tree, WM_CHAR, L' ', 0x00390001);
-    PostMessageW(tree, WM_KEYUP, VK_SPACE, 0xC0390001);
+    PostMessageW(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
   }
   void Click(HWND tree, POINT at) {
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -255,6 +257,7 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   std::map<std::wstring, HTREEITEM> items;
   remote.Collect(root, L"", items);
   std::vector<std::wstring> shown;
+  shown.reserve(items.size());
   for (const auto& [path, item] : items) shown.push_back(path);
   // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url".
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
@@ -343,13 +346,13 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
                            L"http://weekly.example.org/img/a.gif"};
   const wchar_t* gone[] = {L"http://www.example.com/img/a.gif",
                            L"http://daily.example.org/img/a.gif"};
-  for (auto url : kept) Cache(url);
-  for (auto url : gone) Cache(url);
+  for (const auto* url : kept) Cache(url);
+  for (const auto* url : gone) Cache(url);
   Process run = Process::Start(folder.Cleaner());
   ASSERT_TRUE(run.started());
   ASSERT_EQ(run.WaitForExit(120000), std::optional<DWORD>(0));
-  for (auto url : kept) EXPECT_TRUE(Cached(url)) << std::string(url, url + wcslen(url));
-  for (auto url : gone) EXPECT_FALSE(Cached(url)) << std::string(url, url + wcslen(url));
+  for (const auto* url : kept) EXPECT_TRUE(Cached(url)) << std::string(url, url + wcslen(url));
+  for (const auto* url : gone) EXPECT_FALSE(Cached(url)) << std::string(url, url + wcslen(url));
 }
 
 }  // namespace

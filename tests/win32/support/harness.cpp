@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <utility>
 
 namespace wisket::wintest {
@@ -21,7 +22,7 @@ std::wstring ToUnixPath(const std::wstring& windowsPath) {
   if (!unixPath) return L"";
   int n = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
   std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, &out[0], n);
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, out.data(), n);
   HeapFree(GetProcessHeap(), 0, unixPath);
   return out;
 }
@@ -84,7 +85,7 @@ bool StartShell(const std::wstring& script,
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  BOOL ok = CreateProcessW(L"Z:\\bin\\sh", &commandLine[0], nullptr, nullptr, FALSE,
+  BOOL ok = CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE,
                            CREATE_UNICODE_ENVIRONMENT, block.data(),
                            workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi);
   if (!ok) return false;
@@ -96,7 +97,11 @@ bool StartShell(const std::wstring& script,
 std::optional<int> ReadExitFile(const std::wstring& path) {
   auto bytes = ReadBytes(path);
   if (!bytes || bytes->empty()) return std::nullopt;
-  return std::atoi(bytes->c_str());
+  // A status that is not a number is no status: atoi would read it as 0, a success.
+  char* end = nullptr;
+  const long code = std::strtol(bytes->c_str(), &end, 10);
+  if (end == bytes->c_str()) return std::nullopt;
+  return static_cast<int>(code);
 }
 
 std::vector<DWORD> ProcessIds(const std::wstring& exeName) {
@@ -126,7 +131,7 @@ std::wstring Env(const wchar_t* name) {
   DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
   if (n == 0) return L"";
   std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(name, &value[0], n);
+  n = GetEnvironmentVariableW(name, value.data(), n);
   value.resize(n);
   return value;
 }
@@ -309,7 +314,7 @@ Process Process::StartWith(const std::wstring& exePath, const std::wstring& argu
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+  if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                      folder.c_str(), &si, &pi)) {
     CloseHandle(pi.hThread);
     p.process_ = pi.hProcess;
@@ -452,7 +457,7 @@ std::wstring Text(HWND window) {
   if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) {
     std::wstring text(length + 1, L'\0');
     DWORD_PTR got = 0;
-    if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+    if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                             SMTO_ABORTIFHUNG, 1000, &got)) {
       text.resize(std::min<size_t>(got, length));
       return text;

@@ -87,6 +87,8 @@ class Process {
   ~Process();
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
 
   // Starts the program by its full path as the application name, without arguments, in the
   // given working folder (default: the temp folder, so that a program that looks for its
