@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The lint command: layout, then clang-tidy over every translation unit of the project's own.
+#
+#   bash scripts/lint.sh [-j N] [file.cpp ...]
+#
+# 1. clang-format --dry-run --Werror over every tracked .cpp and .h (the root .clang-format);
+# 2. clang-tidy (the root .clang-tidy; every finding is an error) over
+#    - the portable core, the doubles, the unit tests and the benchmarks, from the compile
+#      commands of a native clang tree it configures itself (build/lint-native, the settings
+#      of the native-clang preset);
+#    - the fuzz targets, which only scripts/fuzz.sh builds, with its language flags;
+#    - the Windows-only sources (platform/win32, apps, tests/win32, tools, and the timed
+#      cleaner in scripts/profile), from the compile commands of a MinGW i686 tree it
+#      configures itself (build/lint-win32), parsed by clang as --target=i686-w64-mingw32 over
+#      the MinGW-w64 headers and libstdc++ that the real build compiles against (clang's own
+#      intrinsics headers in place of GCC's). Only the 32-bit flavour is checked: the 64-bit
+#      build compiles the same sources with the same headers.
+#    The shipped code (engine, support, settings, platform, apps) also gets clang's static
+#    analyzer (clang-analyzer-*); over the tests as well it would triple the time of the run.
+# Files given on the command line narrow step 2 to those translation units.
+# Runs N clang-tidy processes at a time (default: one per processor), prints each failing
+# unit's findings and then the list of failing files, and exits non-zero on any finding. Only
+# configures the two trees, never builds them: about 3.5 minutes on 2 cores, 40 s on 15.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+jobs=$(nproc)
+only=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -j) jobs=$2; shift ;;
+    -j*) jobs=${1#-j} ;;
+    *) only+=("$(realpath "$1")") ;;
+  esac
+  shift
+done
+
+start=$(date +%s)
+status=0
+out=$top/build/lint
+mkdir -p "$out"
+
+# ---- 1. layout
+echo "lint: clang-format over $(git ls-files '*.cpp' '*.h' | wc -l) files"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>"$out/format.log"; then
+  cat "$out/format.log"
+  echo "lint: layout differs from .clang-format in:"
+  grep -o '^[^:]*\.\(cpp\|h\):' "$out/format.log" | sort -u | sed 's/:$//; s/^/  /'
+  status=1
+fi
+
+# ---- 2. compile commands
+configure() {
+  local dir=$1
+  shift
+  if ! cmake -S "$top" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+    cat "$dir.configure.log"
+    echo "lint: configuring $dir failed"
+    exit 1
+  fi
+}
+mkdir -p build
+configure build/lint-native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++
+configure build/lint-win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel
+
+# The cross compiler's own search path, less GCC's private headers (its intrinsics and fixed-up
+# C headers, which clang does not parse): clang brings its own of those.
+mingw_cxx=i686-w64-mingw32-g++-posix
+gcc_dir=$(dirname "$("$mingw_cxx" -print-libgcc-file-name)")
+mingw_includes=$("$mingw_cxx" -x c++ -E -v /dev/null 2>&1 |
+  sed -n '/#include <...> search starts here:/,/End of search list./p' | sed '1d;$d' |
+  xargs -n1 realpath | grep -v -x -F -e "$(realpath "$gcc_dir/include")" \
+    -e "$(realpath "$gcc_dir/include-fixed")")
+
+python3 - "$top" "$out/compile_commands.json" "$mingw_includes" <<'EOF'
+import glob, json, os, shlex, sys
+
+top, dest, mingw_includes = sys.argv[1], sys.argv[2], sys.argv[3].split()
+windows_only = ("platform/win32/", "apps/", "tests/win32/", "tools/")
+
+
+def rel(path):
+    return os.path.relpath(path, top)
+
+
+def load(tree):
+    return json.load(open(os.path.join(top, tree, "compile_commands.json")))
+
+
+def flags(entry):
+    """The entry's compiler arguments without the compiler, the output and the source."""
+    args = entry["arguments"][1:] if "arguments" in entry else shlex.split(entry["command"])[1:]
+    kept, skip = [], False
+    for a in args:
+        if skip:
+            skip = False
+        elif a in ("-o", "-c"):
+            skip = True
+        else:
+            kept.append(a)
+    return kept
+
+
+entries = [e for e in load("build/lint-native") if not rel(e["file"]).startswith("..")]
+
+# The fuzz targets: only scripts/fuzz.sh builds them, with these flags (its sanitizer flags
+# change no declaration).
+for src in sorted(glob.glob(os.path.join(top, "fuzz/*_fuzz.cpp"))):
+    entries.append({"directory": top, "file": src,
+                    "arguments": ["clang++", "-std=c++17", "-I" + top, "-Wall", "-Wextra",
+                                  "-c", src]})
+
+# The Windows-only sources, through clang over the cross compiler's headers.
+cross = ["clang++", "--target=i686-w64-mingw32", "-nostdinc++", "-nostdlibinc"]
+for d in mingw_includes:
+    cross += ["-isystem", d]
+win = load("build/lint-win32")
+for e in win:
+    r = rel(e["file"])
+    if r.startswith(windows_only) and r.endswith(".cpp"):
+        entries.append({"directory": e["directory"], "file": e["file"],
+                        "arguments": cross + flags(e) + ["-c", e["file"]]})
+
+# The cleaner with clocks on: Wiskrun's flags and a log path (scripts/e2e-speed.sh --profile).
+wiskrun = next(e for e in win if rel(e["file"]) == "apps/wiskrun/main.cpp")
+src = os.path.join(top, "scripts/profile/wiskrun_timed.cpp")
+entries.append({"directory": wiskrun["directory"], "file": src,
+                "arguments": cross + flags(wiskrun) + ['-DWISKRUN_TIMING_LOG="timing.log"',
+                                                       "-c", src]})
+
+json.dump(entries, open(dest, "w"), indent=1)
+EOF
+[ $? -eq 0 ] || { echo "lint: could not merge the compile commands"; exit 1; }
+
+# ---- 3. clang-tidy
+# Longest first, so that no long unit starts last: the analyzed ones, then by size.
+mapfile -t units < <(python3 -c '
+import json, os, re, sys
+files = [e["file"] for e in json.load(open(sys.argv[1]))]
+analyzed = re.compile(r"/(engine|support|settings|platform|apps)/")
+files.sort(key=lambda f: (not analyzed.search(f), -os.path.getsize(f)))
+print("\n".join(files))' "$out/compile_commands.json")
+if [ ${#only[@]} -gt 0 ]; then
+  mapfile -t units < <(printf '%s\n' "${units[@]}" | grep -F -x -f <(printf '%s\n' "${only[@]}"))
+  [ ${#units[@]} -gt 0 ] || { echo "lint: none of the files given is a translation unit"; exit 1; }
+fi
+tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+rm -rf "$out/tidy"
+mkdir -p "$out/tidy"
+echo "lint: clang-tidy over ${#units[@]} translation units, $jobs at a time"
+# The shipped code also gets the static analyzer (see the header).
+analyzer='clang-analyzer-*,-clang-analyzer-optin.osx.*,-clang-analyzer-osx.*'
+# shellcheck disable=SC2016
+printf '%s\0' "${units[@]}" | xargs -0 -P "$jobs" -I{} bash -c '
+  out=$1 unit=$2 top=$3 analyzer=$4 tidy=$5
+  log=$out/tidy/$(echo "${unit#"$top"/}" | tr / _).log
+  extra=()
+  case ${unit#"$top"/} in
+    engine/* | support/* | settings/* | platform/* | apps/*) extra=(--checks="$analyzer") ;;
+  esac
+  if ! "$tidy" -p "$out" --quiet "${extra[@]}" "$unit" >"$log.raw" 2>&1; then
+    echo "$unit" >>"$out/tidy/failed"
+  fi
+  grep -v -E "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$" "$log.raw" >"$log"
+  rm -f "$log.raw"
+' bash "$out" {} "$top" "$analyzer" "$tidy"
+
+if [ -s "$out/tidy/failed" ]; then
+  status=1
+  sort "$out/tidy/failed" | while read -r f; do
+    echo
+    echo "==== ${f#$top/}"
+    cat "$out/tidy/$(echo "${f#"$top"/}" | tr / _).log"
+  done
+  echo
+  echo "lint: clang-tidy findings in:"
+  sort "$out/tidy/failed" | sed "s|^$top/|  |"
+fi
+
+echo "lint: $([ $status = 0 ] && echo clean || echo FAILED) in $(($(date +%s) - start))s"
+exit $status
