@@ -8,7 +8,8 @@
 #    tests, with g++), native-clang (the same with clang), win32 and win64 (the 32- and 64-bit
 #    programs and the tests that run them under Wine, six at a time, each in a private Wine
 #    prefix and X display: scripts/wine-run.sh; no display of yours is needed or touched);
-# 3. makes and checks the release zips (scripts/package.sh), checks the code's layout and
+# 3. checks that the README's pictures still show the windows the GUI tests saw, makes and
+#    checks the release zips (scripts/package.sh), checks the code's layout and
 #    clang-tidy's findings (scripts/lint.sh), and runs the fuzz smoke test.
 # Goes through every step even after a failing one, prints a summary, and exits non-zero if any
 # step failed.
@@ -60,6 +61,7 @@ for name in native native-clang win32 win64; do
   preset "$name"
 done
 
+step "README screenshots" bash scripts/screenshots.sh --check build/win32
 step "package" bash scripts/package.sh
 step "lint" bash scripts/lint.sh
 step "fuzz smoke" bash scripts/fuzz.sh --smoke
