@@ -21,25 +21,6 @@ using namespace wintest;
 // The default settings file every package carries, byte for byte.
 const std::string kPackagedSettings = " 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
 
-struct FindById {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
-  auto* find = reinterpret_cast<FindById*>(param);
-  if (GetDlgCtrlID(hwnd) != find->id) return TRUE;
-  find->found = hwnd;
-  return FALSE;
-}
-
-// A control at any depth below the window.
-HWND Descendant(HWND window, int id) {
-  FindById find{id, nullptr};
-  EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
 class PackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,9 +55,9 @@ TEST_F(PackageTest, TheSettingsProgramOpensWithThePackagedSettingsAndCloses) {
       WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, kSettingsCaption, 30000);
   ASSERT_NE(window, nullptr) << "no settings window";
   // The organisation box, inside its frame on the first page, shows line 2 of the packaged file.
-  EXPECT_EQ(Text(Descendant(window, win32::ControlId(Ctl::txtOrg))), L"ne");
+  EXPECT_EQ(Text(FindDescendantById(window, win32::ControlId(Ctl::txtOrg))), L"ne");
 
-  HWND cancel = Descendant(window, win32::ControlId(Ctl::cmdCancel));
+  HWND cancel = FindDescendantById(window, win32::ControlId(Ctl::cmdCancel));
   ASSERT_NE(cancel, nullptr);
   SendMessageW(cancel, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }, 10000)) << "the window stayed open";

@@ -43,18 +43,6 @@ const bool kStandIn = [] {
   ExitProcess(0);
 }();
 
-struct FindById {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
-  auto* find = reinterpret_cast<FindById*>(param);
-  if (GetDlgCtrlID(hwnd) != find->id) return TRUE;
-  find->found = hwnd;
-  return FALSE;
-}
-
 class WiskcfgGuiTest : public ::testing::Test {
  protected:
   // The prefix's stand-in for "MS UI Gothic" is a proportional face, as the real one is, so
@@ -80,11 +68,7 @@ class WiskcfgGuiTest : public ::testing::Test {
     return window_;
   }
 
-  HWND Get(Ctl c) const {
-    FindById find{ControlId(c), nullptr};
-    EnumChildWindows(window_, MatchId, reinterpret_cast<LPARAM>(&find));
-    return find.found;
-  }
+  HWND Get(Ctl c) const { return FindDescendantById(window_, ControlId(c)); }
   bool Ticked(Ctl c) const { return SendMessageW(Get(c), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   bool Enabled(Ctl c) const { return IsWindowEnabled(Get(c)) != FALSE; }
   std::wstring TextOf(Ctl c) const { return Text(Get(c)); }

@@ -146,6 +146,8 @@ std::vector<HWND> Children(HWND parent);
 std::vector<std::wstring> ChildTexts(HWND parent);
 // The first direct child with that class and text (nullptr: any), or nullptr.
 HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text);
+// The first window at any depth below the window with that control id, or nullptr.
+HWND FindDescendantById(HWND window, int id);
 // Client-area size in pixels; the window's rectangle on the screen.
 SIZE ClientSize(HWND window);
 RECT ScreenRect(HWND window);
