@@ -6,12 +6,11 @@
 # 1. clang-format --dry-run --Werror over every tracked .cpp and .h (the root .clang-format);
 # 2. clang-tidy (the root .clang-tidy; every finding is an error) over
 #    - the portable core, the doubles, the unit tests and the benchmarks, from the compile
-#      commands of a native clang tree it configures itself (build/lint-native, the settings
-#      of the native-clang preset);
+#      commands of the native-clang preset's tree (build/native-clang), which it configures;
 #    - the fuzz targets, which only scripts/fuzz.sh builds, with its language flags;
 #    - the Windows-only sources (platform/win32, apps, tests/win32, tools, and the timed
-#      cleaner in scripts/profile), from the compile commands of a MinGW i686 tree it
-#      configures itself (build/lint-win32), parsed by clang as --target=i686-w64-mingw32 over
+#      cleaner in scripts/profile), from the compile commands of the win32 preset's
+#      tree (build/win32), which it configures, parsed by clang as --target=i686-w64-mingw32 over
 #      the MinGW-w64 headers and libstdc++ that the real build compiles against (clang's own
 #      intrinsics headers in place of GCC's). Only the 32-bit flavour is checked: the 64-bit
 #      build compiles the same sources with the same headers.
@@ -52,19 +51,14 @@ fi
 
 # ---- 2. compile commands
 configure() {
-  local dir=$1
-  shift
-  if ! cmake -S "$top" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
-    cat "$dir.configure.log"
-    echo "lint: configuring $dir failed"
+  if ! cmake --preset "$1" >"$out/configure-$1.log" 2>&1; then
+    cat "$out/configure-$1.log"
+    echo "lint: configuring the $1 preset failed"
     exit 1
   fi
 }
-mkdir -p build
-configure build/lint-native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++
-configure build/lint-win32 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel
+configure native-clang
+configure win32
 
 # The cross compiler's own search path, less GCC's private headers (its intrinsics and fixed-up
 # C headers, which clang does not parse): clang brings its own of those.
@@ -104,7 +98,7 @@ def flags(entry):
     return kept
 
 
-entries = [e for e in load("build/lint-native") if not rel(e["file"]).startswith("..")]
+entries = [e for e in load("build/native-clang") if not rel(e["file"]).startswith("..")]
 
 # The fuzz targets: only scripts/fuzz.sh builds them, with these flags (its sanitizer flags
 # change no declaration).
@@ -117,7 +111,7 @@ for src in sorted(glob.glob(os.path.join(top, "fuzz/*_fuzz.cpp"))):
 cross = ["clang++", "--target=i686-w64-mingw32", "-nostdinc++", "-nostdlibinc"]
 for d in mingw_includes:
     cross += ["-isystem", d]
-win = load("build/lint-win32")
+win = load("build/win32")
 for e in win:
     r = rel(e["file"])
     if r.startswith(windows_only) and r.endswith(".cpp"):
