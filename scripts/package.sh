@@ -31,12 +31,7 @@ fail() {
   exit 1
 }
 
-# The machine field of a program's PE header: 014c for i386, 8664 for x86-64.
-pe_machine() {
-  local offset
-  offset=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
-  od -An -t x2 -j $((offset + 4)) -N 2 "$1" | tr -d ' '
-}
+. scripts/pe-machine.sh
 
 check_package() {
   local preset=$1 zip=$2 name=$3 machine=$4

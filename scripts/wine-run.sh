@@ -46,14 +46,8 @@ find_build_tree() {
 }
 
 # The prefix's architecture follows the program's: a 32-bit build tree gets a 32-bit prefix (as on
-# 32-bit Windows), a 64-bit one a 64-bit prefix with its 32-bit subsystem. The machine field of
-# the PE header says which (0x8664 is x86-64).
-pe_machine() {
-  local offset
-  offset=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
-  [ -n "$offset" ] || return 0
-  od -An -t x2 -j $((offset + 4)) -N 2 "$1" 2>/dev/null | tr -d ' '
-}
+# 32-bit Windows), a 64-bit one a 64-bit prefix with its 32-bit subsystem.
+. "$(dirname "${BASH_SOURCE[0]}")/pe-machine.sh"
 if [ "$(pe_machine "$program")" = 8664 ]; then
   export WINEARCH=win64
 else
