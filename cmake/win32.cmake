@@ -88,5 +88,14 @@ foreach(src ${WISKET_WIN32_TESTS})
     TIMEOUT 900 LABELS win32)
 endforeach()
 
+# The Wine runner's own promises (what it stops and removes after a run), checked once, in the
+# 32-bit tree: it runs Wine's cmd.exe, whose prefix would be a 32-bit one in either tree.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_test(NAME win32.wine_run_test
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/wine_run_test.sh)
+  set_tests_properties(win32.wine_run_test PROPERTIES
+    ENVIRONMENT "WISKET_BUILD=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8" TIMEOUT 300 LABELS win32)
+endif()
+
 # The release packages: what a user gets in the zip.
 include(cmake/package.cmake)

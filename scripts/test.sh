@@ -54,7 +54,15 @@ preset() {
   local name=$1
   step "configure $name" cmake --preset "$name" || return
   step "build $name" cmake --build --preset "$name" || return
-  step "test $name" ctest --preset "$name"
+  local failed_log="build/$name/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$failed_log"
+  if ! step "test $name" ctest --preset "$name"; then
+    # The failing tests' names go into the summary, where they are seen even when the output
+    # above is cut short.
+    if [ -f "$failed_log" ]; then
+      results+=("          failed: $(cut -d: -f2- "$failed_log" | tr '\n' ' ')")
+    fi
+  fi
 }
 
 for name in native native-clang win32 win64; do

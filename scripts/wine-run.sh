@@ -136,18 +136,39 @@ echo $$ >"$run/.wisket-owner"
 prefix="$run/prefix"
 xvfb_pid=""
 server_started=""
+relay_pids=""
+
+# Waits up to SECONDS for a child of this script to end; fails if it has not.
+wait_for() {
+  local pid=$1 tenths=$(($2 * 10))
+  while kill -0 "$pid" 2>/dev/null; do
+    tenths=$((tenths - 1))
+    [ "$tenths" -gt 0 ] || return 1
+    sleep 0.1
+  done
+  wait "$pid" 2>/dev/null || true
+}
 
 # Every process still attached to the run's prefix, found by its environment: the server does
-# not stop clients that are waiting in a system call, and a program the test started may outlive
-# the test.
+# not stop clients that are waiting in a system call, a program the test started may outlive the
+# test, and a system process (services, the desktop) that was still starting when the server
+# went down starts a server of its own and runs on. Looks again until a look finds none: a
+# process forked after a look has a parent of this run that the look found, so the next one
+# finds it.
 kill_prefix_processes() {
-  local files f pid
-  files=$(env -u WINEPREFIX grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null || true)
-  for f in $files; do
-    pid=${f#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null || true
+  local pass files f pid
+  for pass in $(seq 1 50); do
+    files=$(env -u WINEPREFIX timeout 10 grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ \
+      2>/dev/null || true)
+    [ -n "$files" ] || return 0
+    for f in $files; do
+      pid=${f#/proc/}
+      pid=${pid%/environ}
+      [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null || true
+    done
+    sleep 0.05
   done
+  echo "wine-run: processes of $prefix are still running" >&2
 }
 
 cleanup() {
@@ -157,13 +178,26 @@ cleanup() {
   # killing outright saves the server writing it (most of a second).
   if [ -n "$server_started" ]; then
     if [ "${WISKET_KEEP:-0}" = 1 ]; then
-      WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+      WINEPREFIX="$prefix" timeout 30 wineserver -k 2>/dev/null || true
     else
-      WINEPREFIX="$prefix" wineserver -k9 2>/dev/null || true
+      WINEPREFIX="$prefix" timeout 10 wineserver -k9 2>/dev/null || true
     fi
   fi
   kill_prefix_processes
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait_for "$xvfb_pid" 5 || kill -9 "$xvfb_pid" 2>/dev/null || true
+  fi
+  # Nothing of the run writes to the relays any more: they end once they have passed the rest on,
+  # unless a process from outside the run holds their pipes.
+  local relay
+  for relay in $relay_pids; do
+    if ! wait_for "$relay" 5; then
+      kill -9 "$relay" 2>/dev/null || true
+      wait "$relay" 2>/dev/null || true
+      echo "wine-run: a process outside the run held its output open; stopped passing it on" >&2
+    fi
+  done
   if [ "${WISKET_KEEP:-0}" = 1 ]; then
     echo "wine-run: kept $prefix" >&2
   else
@@ -183,18 +217,24 @@ cp -al "$template" "$prefix"
 
 export WINEPREFIX="$prefix"
 
-# A display of its own. Numbers from 300 up stay clear of displays people start by hand; a
-# number another run holds makes Xvfb give up at once, and the next one is tried.
+# A display of its own. Numbers from 300 up stay clear of displays people start by hand. A number
+# is free when no server listens on it: a socket file that a server killed outright left behind
+# does not count (Xvfb takes the name over), or such files would use the numbers up one by one.
+# A number another run takes at the same moment makes Xvfb give up at once, and the next one is
+# tried.
+display_in_use() {
+  grep -qE " @?/tmp/\.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
 start_xvfb() {
   local display_file="$run/display" n tries
   n=$((300 + RANDOM % 600))
   for tries in $(seq 1 50); do
     n=$(((n + 1) % 1000))
     [ "$n" -ge 300 ] || n=300
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+    if display_in_use "$n"; then continue; fi
     : >"$display_file"
-    Xvfb ":$n" -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$display_file" \
-      >/dev/null 2>&1 &
+    env -u WINEPREFIX Xvfb ":$n" -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+      7>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     # Xvfb writes its number to the file once it accepts clients.
     while kill -0 "$xvfb_pid" 2>/dev/null; do
@@ -209,8 +249,19 @@ start_xvfb() {
 }
 start_xvfb
 
+# Wine's processes write to pipes of the run's own, which this script passes on to its caller.
+# The caller's output (CTest's pipe) is then held by nothing of Wine's, so a process that escaped
+# the cleanup cannot keep the caller waiting for the end of the output. The relays and Xvfb are
+# started without WINEPREFIX, so that the search for the run's processes leaves them be.
+mkfifo "$run/stdout" "$run/stderr"
+env -u WINEPREFIX cat "$run/stdout" &
+relay_pids=$!
+env -u WINEPREFIX cat "$run/stderr" >&2 &
+relay_pids="$relay_pids $!"
+exec 5>"$run/stdout" 6>"$run/stderr"
+
 # One wineserver for the whole run, so that every program the test starts attaches at once.
-wineserver -p
+wineserver -p >&5 2>&6
 server_started=1
 
 export WISKET_DIST="${WISKET_DIST:-$build/dist}"
@@ -225,8 +276,10 @@ mkdir -p "$WISKET_SCREENSHOTS"
 # In the background, so that a signal to this script runs the cleanup at once instead of after
 # the program.
 set +e
-timeout --kill-after=10 "${WISKET_TIMEOUT:-600}" wine "$program" "$@" &
-wait $!
+timeout --kill-after=10 "${WISKET_TIMEOUT:-600}" wine "$program" "$@" >&5 2>&6 5>&- 6>&- &
+program_pid=$!
+exec 5>&- 6>&-
+wait "$program_pid"
 code=$?
 set -e
 exit "$code"

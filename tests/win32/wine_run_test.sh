@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Wine runner's promises to CTest, which waits for a test's output to close as well as for
+# the test to end: whatever the program left running, the run returns, its output closes, and
+# nothing of the run is left behind (processes, the run's folder, its display's socket, which
+# would otherwise use up the display numbers one run at a time).
+#
+#   tests/win32/wine_run_test.sh     (WISKET_BUILD: the build tree whose template to use)
+set -uo pipefail
+runner="$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh"
+work=$(mktemp -d)
+failures=0
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Runs cmd.exe under the runner with the given arguments, its output through a pipe as CTest
+# reads it; prints the output. A run that has not closed its output after 60 s fails (the
+# runner itself gives a straggler 5 s).
+run() {
+  timeout 60 bash -c '"$0" cmd /c "$@" 2>&1 | cat' "$runner" "$@"
+  local code=$?
+  if [ "$code" = 124 ]; then fail "the run's output was still open after 60 s: $*"; fi
+}
+
+# A Unix program for the run to start: it writes its process id and display to a file, then
+# sleeps (with or without the prefix's environment).
+straggler() {
+  local name=$1 exec_prefix=$2
+  printf '#!/bin/sh\necho "$$ ${DISPLAY#:}" >%s\nexec %s sleep 300\n' "$work/$name.pid" \
+    "$exec_prefix" >"$work/$name.sh"
+  chmod +x "$work/$name.sh"
+}
+
+# Runs the straggler NAME's script from the program, then reads what it wrote into pid and
+# display; fails when it did not start.
+run_straggler() {
+  local name=$1
+  pid="" display=""
+  run start /unix "$work/$name.sh"
+  sleep 0.5
+  read -r pid display <"$work/$name.pid" 2>/dev/null
+  [ -n "$pid" ] || fail "the program did not start its $name process"
+}
+
+# 1. A process started in the prefix that would outlive the program: a Unix process, which
+#    wineserver does not know of, holding the run's output. It is stopped, the run's folder is
+#    gone, and so is the display's socket, with its server.
+straggler inside ""
+run_straggler inside
+if [ -n "$pid" ]; then
+  if [ -e "/proc/$pid" ] && [ "$(ps -o stat= -p "$pid" | cut -c1)" != Z ]; then
+    fail "process $pid of the run is still running"
+    kill -9 "$pid" 2>/dev/null
+  fi
+  if [ -e "/tmp/.X11-unix/X$display" ] &&
+    ! grep -qE " @?/tmp/\.X11-unix/X$display\$" /proc/net/unix; then
+    fail "display :$display left its socket behind"
+  fi
+fi
+# Other tests' runs may be under way; none whose runner has ended may be left.
+for dir in "$WISKET_BUILD"/wine/runs/*; do
+  owner=$(cat "$dir/.wisket-owner" 2>/dev/null || echo "")
+  if [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null; then
+    fail "the folder of an ended run is left: $dir"
+  fi
+done
+
+# 2. A process from outside the run that holds the run's output (it has left the prefix's
+#    environment, so the runner cannot tell it is the run's): the output still closes.
+straggler outside "env -u WINEPREFIX"
+run_straggler outside
+[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
+
+if [ "$failures" -gt 0 ]; then exit 1; fi
+echo "wine-run: all checks passed"
