@@ -151,19 +151,21 @@ wait_for() {
 
 # Every process still attached to the run's prefix, found by its environment: the server does
 # not stop clients that are waiting in a system call, a program the test started may outlive the
-# test, and a system process (services, the desktop) that was still starting when the server
-# went down starts a server of its own and runs on. Looks again until a look finds none: a
-# process forked after a look has a parent of this run that the look found, so the next one
-# finds it.
+# test, and a system process (the desktop, services) that was still starting when the server
+# went down can miss the server's end and run on. Each thread's environment is read, not only
+# the process's: a Wine process whose main thread has ended runs on in its other threads, and
+# the environment of the ended one reads empty. Looks again until a look finds none: a process
+# forked after a look has a parent of this run that the look found, so the next one finds it.
 kill_prefix_processes() {
   local pass files f pid
   for pass in $(seq 1 50); do
-    files=$(env -u WINEPREFIX timeout 10 grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ \
-      2>/dev/null || true)
+    # One command, run without WINEPREFIX, so that the look does not find itself.
+    files=$(env -u WINEPREFIX timeout 10 grep -lzxF "WINEPREFIX=$prefix" \
+      /proc/[0-9]*/task/[0-9]*/environ 2>/dev/null || true)
     [ -n "$files" ] || return 0
     for f in $files; do
       pid=${f#/proc/}
-      pid=${pid%/environ}
+      pid=${pid%%/*}
       [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null || true
     done
     sleep 0.05

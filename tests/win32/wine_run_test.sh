@@ -25,23 +25,23 @@ run() {
   if [ "$code" = 124 ]; then fail "the run's output was still open after 60 s: $*"; fi
 }
 
-# A Unix program for the run to start: it writes its process id and display to a file, then
-# sleeps (with or without the prefix's environment).
+# A Unix program for the run to start: it writes its process id, display and prefix to a file,
+# then sleeps (with or without the prefix's environment).
 straggler() {
   local name=$1 exec_prefix=$2
-  printf '#!/bin/sh\necho "$$ ${DISPLAY#:}" >%s\nexec %s sleep 300\n' "$work/$name.pid" \
-    "$exec_prefix" >"$work/$name.sh"
+  printf '#!/bin/sh\necho "$$ ${DISPLAY#:} $WINEPREFIX" >%s\nexec %s sleep 300\n' \
+    "$work/$name.pid" "$exec_prefix" >"$work/$name.sh"
   chmod +x "$work/$name.sh"
 }
 
-# Runs the straggler NAME's script from the program, then reads what it wrote into pid and
-# display; fails when it did not start.
+# Runs the straggler NAME's script from the program, then reads what it wrote into pid, display
+# and prefix; fails when it did not start.
 run_straggler() {
   local name=$1
-  pid="" display=""
+  pid="" display="" prefix=""
   run start /unix "$work/$name.sh"
   sleep 0.5
-  read -r pid display <"$work/$name.pid" 2>/dev/null
+  read -r pid display prefix <"$work/$name.pid" 2>/dev/null
   [ -n "$pid" ] || fail "the program did not start its $name process"
 }
 
@@ -51,9 +51,12 @@ run_straggler() {
 straggler inside ""
 run_straggler inside
 if [ -n "$pid" ]; then
-  if [ -e "/proc/$pid" ] && [ "$(ps -o stat= -p "$pid" | cut -c1)" != Z ]; then
-    fail "process $pid of the run is still running"
-    kill -9 "$pid" 2>/dev/null
+  # Any thread of any process: a process whose main thread has ended reads as a zombie.
+  left=$(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/task/[0-9]*/environ 2>/dev/null |
+    cut -d/ -f3 | sort -u | tr '\n' ' ')
+  if [ -n "$left" ]; then
+    fail "processes of the run are still running: $left"
+    kill -9 $left 2>/dev/null
   fi
   if [ -e "/tmp/.X11-unix/X$display" ] &&
     ! grep -qE " @?/tmp/\.X11-unix/X$display\$" /proc/net/unix; then
