@@ -16,40 +16,43 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs cmd.exe under the runner with the given arguments, its output through a pipe as CTest
-# reads it; prints the output. A run that has not closed its output after 60 s fails (the
-# runner itself gives a straggler 5 s).
+# Runs the Windows command line under the runner, its output through a pipe as CTest reads it;
+# prints the output. A run that has not closed its output after 60 s fails (the runner itself
+# gives a straggler 5 s).
 run() {
-  timeout 60 bash -c '"$0" cmd /c "$@" 2>&1 | cat' "$runner" "$@"
+  timeout 60 bash -c '"$0" "$@" 2>&1 | cat' "$runner" "$@"
   local code=$?
   if [ "$code" = 124 ]; then fail "the run's output was still open after 60 s: $*"; fi
 }
 
-# A Unix program for the run to start: it writes its process id, display and prefix to a file,
-# then sleeps (with or without the prefix's environment).
-straggler() {
-  local name=$1 exec_prefix=$2
-  printf '#!/bin/sh\necho "$$ ${DISPLAY#:} $WINEPREFIX" >%s\nexec %s sleep 300\n' \
-    "$work/$name.pid" "$exec_prefix" >"$work/$name.sh"
-  chmod +x "$work/$name.sh"
+# A Unix path as Windows programs of the prefix see it (Z: is the Unix root).
+dos_path() {
+  echo "Z:${1//\//\\}"
 }
 
-# Runs the straggler NAME's script from the program, then reads what it wrote into pid, display
+# Runs a program that starts a Unix process and ends as soon as that process has written its
+# process id, display and prefix; the process then sleeps, with the prefix's environment or,
+# with "env -u WINEPREFIX" as EXEC_PREFIX, without it. Reads what it wrote into pid, display
 # and prefix; fails when it did not start.
 run_straggler() {
-  local name=$1
+  local name=$1 exec_prefix=$2
+  local out="$work/$name.pid"
+  printf '#!/bin/sh\necho "$$ ${DISPLAY#:} $WINEPREFIX" >%s.new\nmv %s.new %s\n' \
+    "$out" "$out" "$out" >"$work/$name.sh"
+  echo "exec $exec_prefix sleep 300" >>"$work/$name.sh"
+  chmod +x "$work/$name.sh"
+  printf '@echo off\r\nstart /unix %s\r\n:wait\r\nif not exist %s goto wait\r\n' "$work/$name.sh" \
+    "$(dos_path "$out")" >"$work/$name.cmd"
   pid="" display="" prefix=""
-  run start /unix "$work/$name.sh"
-  sleep 0.5
-  read -r pid display prefix <"$work/$name.pid" 2>/dev/null
+  run cmd /c "$(dos_path "$work/$name.cmd")"
+  read -r pid display prefix <"$out" 2>/dev/null
   [ -n "$pid" ] || fail "the program did not start its $name process"
 }
 
 # 1. A process started in the prefix that would outlive the program: a Unix process, which
 #    wineserver does not know of, holding the run's output. It is stopped, the run's folder is
 #    gone, and so is the display's socket, with its server.
-straggler inside ""
-run_straggler inside
+run_straggler inside ""
 if [ -n "$pid" ]; then
   # Any thread of any process: a process whose main thread has ended reads as a zombie.
   left=$(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/task/[0-9]*/environ 2>/dev/null |
@@ -73,8 +76,7 @@ done
 
 # 2. A process from outside the run that holds the run's output (it has left the prefix's
 #    environment, so the runner cannot tell it is the run's): the output still closes.
-straggler outside "env -u WINEPREFIX"
-run_straggler outside
+run_straggler outside "env -u WINEPREFIX"
 [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
