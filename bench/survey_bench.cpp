@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_platform.h"
 #include "engine/cache_survey.h"
 #include "engine/deletion.h"
-#include "tests/doubles/memory_platform.h"
 
 // ---- counting allocator ----------------------------------------------------------------
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "doubles/memory_platform.h"
 #include "engine/widening.h"
-#include "tests/doubles/memory_platform.h"
-#include "tests/doubles/widening_oracle.h"
+#include "oracles/widening_oracle.h"
 
 namespace wisket {
 namespace {

@@ -70,7 +70,7 @@ file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*
 file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/support/*.cpp)
 if(WISKET_WIN32_TESTS)
   add_library(wisket_win32_test_support STATIC ${WISKET_WIN32_TEST_SUPPORT}
-    ${CMAKE_SOURCE_DIR}/tests/doubles/memory_platform.cpp)
+    ${CMAKE_SOURCE_DIR}/doubles/memory_platform.cpp)
   target_link_libraries(wisket_win32_test_support PUBLIC wisket_win32 gtest)
   target_include_directories(wisket_win32_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 endif()

@@ -3,9 +3,9 @@
 // and the progress window's handlers, which run the phases in their fixed order.
 #include "engine/phases.h"
 #include "engine/run_state.h"
-#include "engine/settings_file.h"
 #include "platform/platform.h"
 #include "platform/run_view.h"
+#include "support/settings_file.h"
 
 namespace wisket {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/icon.h"
 #include "support/files.h"
-#include "support/icon.h"
 #include "support/shortcut.h"
 #include "support/wildcard.h"
 

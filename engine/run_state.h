@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/settings_file.h"
+#include "engine/progress.h"
 #include "engine/url_collection.h"
 #include "engine/working_list.h"
 #include "platform/platform.h"
 #include "platform/run_view.h"
-#include "support/progress.h"
+#include "support/settings_file.h"
 
 namespace wisket {
 

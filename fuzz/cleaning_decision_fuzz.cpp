@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_platform.h"
 #include "engine/cache_survey.h"
 #include "engine/cleaner.h"
-#include "fuzz/cleaning_model.h"
-#include "tests/doubles/memory_platform.h"
+#include "oracles/cleaning_model.h"
 
 using namespace wisket;
 

@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/icon.h"
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
+#include "engine/icon.h"
 
 using namespace wisket;
 

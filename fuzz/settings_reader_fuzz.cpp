@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/settings_file.h"
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
+#include "support/settings_file.h"
 
 using namespace wisket;
 

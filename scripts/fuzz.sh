@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang's libFuzzer (and AddressSanitizer, UBSan) over the
-# portable core and the in-memory doubles, then runs each for a bounded time.
+# portable core, the in-memory doubles and the literal oracles, then runs each for a bounded time.
 #   bash scripts/fuzz.sh            every target for 60 s
 #   bash scripts/fuzz.sh --smoke    every target for 20 s (what the test command runs)
 #   bash scripts/fuzz.sh --seconds 600 [target ...]
@@ -23,7 +23,8 @@ done
 out=${WISKET_FUZZ_OUT:-$top/build/fuzz}
 mkdir -p "$out/findings"
 shopt -s nullglob
-core=("$top"/engine/*.cpp "$top"/support/*.cpp "$top"/settings/*.cpp "$top"/tests/doubles/*.cpp)
+core=("$top"/engine/*.cpp "$top"/support/*.cpp "$top"/settings/*.cpp "$top"/doubles/*.cpp
+      "$top"/oracles/*.cpp)
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$top" -w)
 
@@ -33,7 +34,7 @@ mkdir -p "$out/obj"
 stamp=$out/obj/.stamp
 rebuild_all=0
 if [ ! -f "$stamp" ] || [ -n "$(find "$top/engine" "$top/support" "$top/settings" "$top/platform" \
-     "$top/tests/doubles" "$top/fuzz" -name '*.h' -newer "$stamp" -print -quit)" ]; then
+     "$top/doubles" "$top/oracles" "$top/fuzz" -name '*.h' -newer "$stamp" -print -quit)" ]; then
   rebuild_all=1
 fi
 touch "$stamp.new"

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/settings_file.h"
 #include "platform/platform.h"
 #include "settings/tree_page.h"
+#include "support/settings_file.h"
 
 namespace wisket {
 

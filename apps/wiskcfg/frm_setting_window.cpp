@@ -8,7 +8,7 @@
 #include "apps/common/resource.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/tree_page_win32.h"
-#include "engine/settings_file.h"
+#include "support/settings_file.h"
 
 namespace wisket::win32 {
 namespace {

@@ -46,7 +46,7 @@ TEST_P(FileSystemContract, ListsEveryEntryOnceWithItsAttributes) {
   };
   EXPECT_EQ(entries.size() - first, std::size(rows)) << "nothing from inside Sub, nothing twice";
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
     auto it = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
                            [&](const FolderEntry& e) { return e.Name == row.name; });
     ASSERT_NE(it, entries.end());
@@ -62,11 +62,11 @@ TEST_P(FileSystemContract, ListsAnEmptyFolderAndRefusesWhatIsNoFolder) {
   std::vector<FolderEntry> entries;
   ASSERT_TRUE(S().Files().ListFolder(root + L"Empty\\", entries));
   for (const auto& e : entries)
-    EXPECT_TRUE(e.Name == L"." || e.Name == L"..") << testing::PrintToString(e.Name);
+    EXPECT_TRUE(e.Name == L"." || e.Name == L"..") << ::testing::PrintToString(e.Name);
 
   for (const std::wstring& path :
        {root + L"Missing\\", root + L"Missing\\Deeper\\", root + L"file.url\\"}) {
-    SCOPED_TRACE(testing::PrintToString(path));
+    SCOPED_TRACE(::testing::PrintToString(path));
     entries.assign(1, FolderEntry{L"stale", 0});
     EXPECT_FALSE(S().Files().ListFolder(path, entries));
     EXPECT_TRUE(entries.empty());

@@ -72,7 +72,8 @@ TEST_P(CollationContract, KeysFollowWordSortIgnoringCase) {
   };
   for (const auto& chain : chains) {
     for (std::size_t i = 1; i < chain.size(); ++i) {
-      SCOPED_TRACE(testing::PrintToString(chain[i - 1]) + " < " + testing::PrintToString(chain[i]));
+      SCOPED_TRACE(::testing::PrintToString(chain[i - 1]) + " < " +
+                   ::testing::PrintToString(chain[i]));
       EXPECT_LT(S().Collate().SortKey(chain[i - 1]), S().Collate().SortKey(chain[i]));
     }
   }
@@ -82,7 +83,7 @@ TEST_P(CollationContract, KeysFollowWordSortIgnoringCase) {
   };
   for (const auto& group : equals)
     for (const auto& text : group) {
-      SCOPED_TRACE(testing::PrintToString(text));
+      SCOPED_TRACE(::testing::PrintToString(text));
       EXPECT_EQ(S().Collate().SortKey(text), S().Collate().SortKey(group[0]));
     }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

@@ -1,8 +1,8 @@
 // The platform contracts, run against the in-memory doubles.
+#include "doubles/memory_platform.h"
 #include "tests/contract/file_system_contract.h"
 #include "tests/contract/profile_files_contract.h"
 #include "tests/contract/services_contract.h"
-#include "tests/doubles/memory_platform.h"
 
 namespace {
 

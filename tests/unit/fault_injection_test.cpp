@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_platform.h"
+#include "doubles/setting_view_doubles.h"
 #include "engine/cleaner.h"
 #include "settings/favorites_tree.h"
 #include "settings/frm_setting.h"
-#include "tests/doubles/memory_platform.h"
-#include "tests/doubles/setting_view_doubles.h"
 
 namespace wisket {
 namespace {

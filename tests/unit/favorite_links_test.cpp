@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/doubles/list_contents.h"
-#include "tests/doubles/memory_platform.h"
+#include "doubles/list_contents.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "doubles/memory_platform.h"
+#include "doubles/setting_view_doubles.h"
 #include "engine/cache_survey.h"
 #include "engine/cleaner.h"
-#include "fuzz/cleaning_model.h"
+#include "oracles/cleaning_model.h"
 #include "settings/favorites_tree.h"
 #include "settings/frm_setting.h"
-#include "tests/doubles/memory_platform.h"
-#include "tests/doubles/setting_view_doubles.h"
 
 namespace wisket {
 namespace {

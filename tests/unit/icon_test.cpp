@@ -1,4 +1,4 @@
-#include "support/icon.h"
+#include "engine/icon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

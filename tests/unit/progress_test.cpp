@@ -1,11 +1,11 @@
-#include "support/progress.h"
+#include "engine/progress.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

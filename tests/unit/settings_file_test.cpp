@@ -1,10 +1,10 @@
-#include "engine/settings_file.h"
+#include "support/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/doubles/list_contents.h"
-#include "tests/doubles/memory_platform.h"
-#include "tests/doubles/widening_oracle.h"
+#include "doubles/list_contents.h"
+#include "doubles/memory_platform.h"
+#include "oracles/widening_oracle.h"
 
 namespace wisket {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "doubles/memory_platform.h"
 #include "engine/working_list.h"
-#include "tests/doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 namespace wisket {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/settings_file.h"
+#include "support/settings_file.h"
 
 #include <cstdint>
 #include <string>

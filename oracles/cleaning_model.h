@@ -5,13 +5,13 @@
 // the cache for deletion, in which order.
 #include <algorithm>
 #include <cstdint>
-#include <cwctype>
 #include <string>
 #include <vector>
 
-#include "engine/settings_file.h"
+#include "oracles/widening_oracle.h"
 #include "platform/collation.h"
 #include "platform/url_cache.h"
+#include "support/settings_file.h"
 #include "support/wildcard.h"
 
 namespace wisket::model {
@@ -54,51 +54,17 @@ inline bool Contains(const std::wstring& s, const std::wstring& part, std::size_
   return s.find(part, from) != std::wstring::npos;
 }
 
-inline std::vector<std::wstring> SplitBars(const std::wstring& s) {
-  std::vector<std::wstring> out;
-  if (s.empty()) return out;
-  std::wstring cur;
-  for (wchar_t ch : s) {
-    if (ch == L'|') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(ch);
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
 inline int Classify(const std::wstring& link, const std::wstring& orgs) {
   if (Contains(link, L"/")) return 0;
   if (link.compare(0, 4, L"www.") == 0) {
     std::wstring tail = link.size() > 6 ? link.substr(link.size() - 6) : link;
-    for (const auto& name : SplitBars(orgs))
+    for (const auto& name : testing::SplitBarsLiteral(orgs))
       if (MatchesWildcard(tail, L"." + name + L".??", CaseMode::Sensitive)) return 0;
     return 1;
   }
   std::size_t dot = link.size() >= 2 ? link.find(L'.', 1) : std::wstring::npos;
   std::size_t p = dot == std::wstring::npos ? 0 : dot + 1;
   return link.size() == p + 3 ? 2 : 0;
-}
-
-inline bool IsException(const std::wstring& e, const std::wstring& strings) {
-  if (e.size() >= 12 && Contains(e, L"~", 11)) return true;
-  std::wstring head;
-  if (e.size() >= 8) {
-    std::size_t dot = e.find(L'.', 7);
-    if (dot != std::wstring::npos) head = e.substr(0, dot + 1);
-  }
-  auto lower = [](std::wstring s) {
-    for (auto& ch : s) ch = static_cast<wchar_t>(std::towlower(ch));
-    return s;
-  };
-  for (const auto& el : SplitBars(strings)) {
-    if (head.size() < 8) continue;  // a search from position 8 needs a head that long
-    if (lower(head).find(lower(el), 7) != std::wstring::npos) return true;
-  }
-  return false;
 }
 
 // Runs the model and returns every URL handed to the cache's delete, in order.
@@ -168,7 +134,8 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
       for (int i = static_cast<int>(list.v_.size()) - 1; i >= 0; --i) {
         const std::wstring text = list.v_[static_cast<std::size_t>(i)].Text;
         if (!MatchesWildcard(text, pattern, CaseMode::Sensitive)) continue;
-        if (IsException(text, s.ExceptionServerStrings)) exceptions.push_back(text);
+        if (testing::IsExceptionServerLiteral(text, s.ExceptionServerStrings))
+          exceptions.push_back(text);
         list.v_.erase(list.v_.begin() + i);
       }
     }

@@ -1,4 +1,4 @@
-#include "tests/doubles/widening_oracle.h"
+#include "oracles/widening_oracle.h"
 
 #include <cwctype>
 #include <vector>
@@ -25,7 +25,9 @@ std::size_t InStr(std::size_t start, const std::wstring& text, const std::wstrin
   return 0;
 }
 
-std::vector<std::wstring> Split(const std::wstring& text) {
+}  // namespace
+
+std::vector<std::wstring> SplitBarsLiteral(const std::wstring& text) {
   std::vector<std::wstring> parts;
   if (text.empty()) return parts;
   std::wstring part;
@@ -41,14 +43,12 @@ std::vector<std::wstring> Split(const std::wstring& text) {
   return parts;
 }
 
-}  // namespace
-
 bool IsExceptionServerLiteral(const std::wstring& entry,
                               const std::wstring& exceptionServerStrings) {
   if (InStr(12, entry, L"~", false) > 0) return true;
   std::size_t dot = InStr(8, entry, L".", false);
   std::wstring head = dot > 0 ? entry.substr(0, dot) : L"";
-  for (const std::wstring& element : Split(exceptionServerStrings))
+  for (const std::wstring& element : SplitBarsLiteral(exceptionServerStrings))
     if (InStr(8, head, element, true) > 0) return true;
   return false;
 }

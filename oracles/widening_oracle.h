@@ -4,12 +4,16 @@
 // as the reference that the fast WidenRootLinks must agree with, call for call.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/run_state.h"
 
 namespace wisket::testing {
 
 void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType);
+
+// A text cut at every bar: "" gives no element, "a|" gives "a" and "".
+std::vector<std::wstring> SplitBarsLiteral(const std::wstring& text);
 
 // The exception-server rule written out from its definition, independent of the engine's.
 bool IsExceptionServerLiteral(const std::wstring& entry,

@@ -1,4 +1,4 @@
-#include "tests/doubles/memory_platform.h"
+#include "doubles/memory_platform.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,4 +1,4 @@
-#include "support/icon.h"
+#include "engine/icon.h"
 
 #include <cwctype>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "support/progress.h"
+#include "engine/progress.h"
 
 #include <cmath>
 #include <cstdint>

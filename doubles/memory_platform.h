@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "doubles/faults.h"
 #include "platform/platform.h"
 #include "platform/run_view.h"
-#include "tests/doubles/faults.h"
 
 namespace wisket::testing {
 
