@@ -12,6 +12,7 @@ namespace wisket {
 namespace {
 
 const std::wstring kHttp = L"http://";
+constexpr std::uint32_t kShortcutsPerEventCheck = 8;
 
 // Every bar separates; an empty text has no names, and bars side by side or at an end give
 // empty names.
@@ -44,7 +45,10 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   RunState& state = run.State;
   clsFiles finder(sys.Files);
   finder.Pattern(L"*.url");
+  std::uint32_t read = 0;
   for (const std::wstring& path : finder.Find(state.FavoritesPath)) {
+    // As the survey does: the window answers Cancel however many favourites there are.
+    if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
     std::wstring url = ReadProfileString(sys.Profiles, path, kShortcutSection, L"URL");
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.

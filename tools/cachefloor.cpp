@@ -5,10 +5,10 @@
 //   cachefloor list <file>    enumerate, then delete every URL of the file (UTF-8, one a line)
 //   cachefloor kinds <types>  enumerate, then delete every entry whose type is one of <types>
 //                             (comma-separated hex, e.g. 1,200000,100000)
-//   --one-call                before the command: fetch each entry with one call into a buffer
-//                             kept for the whole walk, instead of the cleaner's sizing call and
-//                             block per entry (the cleaner's way is the default, so that both
-//                             pay the same platform calls)
+//   --one-call                before the command: fetch each entry as the cleaner does, with one
+//                             call into a block kept for the whole walk (a second call only for
+//                             an entry larger than the block), instead of the default two calls
+//                             per entry (a sizing call, then a block of exactly that size)
 //   --window                  before the command: show a window for the length of the work and
 //                             destroy it at the end, so that the floor pays the window system's
 //                             fixed costs (loading it, the display connection, the first window,
@@ -81,13 +81,11 @@ void Copy(const void* block, std::vector<Entry>& all) {
   all.push_back({info->lpszSourceUrlName ? info->lpszSourceUrlName : L"", info->CacheEntryType});
 }
 
-// The cleaner's walk: for every entry a sizing call, a block of exactly that size, the call.
-std::vector<Entry> EnumerateSized() {
+// Walks the whole cache; fetch(sizing, call, copy) makes one fetch by either protocol.
+template <typename Fetch>
+std::vector<Entry> Enumerate(Fetch&& fetch) {
   std::vector<Entry> all;
   HANDLE find = nullptr;
-  auto allocate = [](std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); };
-  auto release = [](void* block) { LocalFree(block); };
-  auto lastError = [] { return static_cast<std::uint32_t>(GetLastError()); };
   auto copy = [&all](const void* block) { Copy(block, all); };
   auto first = [&find](void* block, std::uint32_t& size) {
     DWORD n = size;
@@ -103,37 +101,32 @@ std::vector<Entry> EnumerateSized() {
     size = n;
     return ok != FALSE;
   };
-  if (wisket::FetchSized(wisket::SizingCall::MustAskForBuffer, first, lastError, allocate, release,
-                         copy)) {
-    while (wisket::FetchSized(wisket::SizingCall::SizeOnly, next, lastError, allocate, release,
-                              copy)) {
+  if (fetch(wisket::SizingCall::MustAskForBuffer, first, copy)) {
+    while (fetch(wisket::SizingCall::SizeOnly, next, copy)) {
     }
   }
   FindCloseUrlCache(find);
   return all;
 }
 
-// One call per entry into a buffer that only grows.
+void* Allocate(std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); }
+void Release(void* block) { LocalFree(block); }
+std::uint32_t LastError() { return GetLastError(); }
+
+// The two-call walk: for every entry a sizing call, a block of exactly that size, the call.
+std::vector<Entry> EnumerateSized() {
+  return Enumerate([](wisket::SizingCall sizing, auto& call, auto& copy) {
+    return wisket::FetchSized(sizing, call, LastError, Allocate, Release, copy);
+  });
+}
+
+// The cleaner's walk: one call per entry into a block kept for the whole walk.
 std::vector<Entry> EnumerateOneCall() {
-  std::vector<Entry> all;
-  std::vector<std::uint64_t> buffer(1024);
-  DWORD size = static_cast<DWORD>(buffer.size() * 8);
-  auto info = [&buffer] { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer.data()); };
-  HANDLE find = FindFirstUrlCacheEntryW(nullptr, info(), &size);
-  if (find == nullptr && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-    buffer.resize(size / 8 + 1);
-    find = FindFirstUrlCacheEntryW(nullptr, info(), &size);
-  }
-  if (find == nullptr) return all;
-  for (;;) {
-    Copy(info(), all);
-    size = static_cast<DWORD>(buffer.size() * 8);
-    if (FindNextUrlCacheEntryW(find, info(), &size)) continue;
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
-    buffer.resize(size / 8 + 1);
-    if (!FindNextUrlCacheEntryW(find, info(), &size)) break;
-  }
-  FindCloseUrlCache(find);
+  wisket::KeptBlock kept;
+  std::vector<Entry> all = Enumerate([&kept](wisket::SizingCall sizing, auto& call, auto& copy) {
+    return wisket::FetchInto(kept, sizing, call, LastError, Allocate, Release, copy);
+  });
+  if (kept.data != nullptr) Release(kept.data);
   return all;
 }
 

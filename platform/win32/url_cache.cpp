@@ -2,8 +2,6 @@
 
 #include <wininet.h>
 
-#include "platform/fetch_protocol.h"
-
 namespace wisket::win32 {
 
 namespace {
@@ -22,7 +20,7 @@ void CopyRecord(const void* block, UrlCacheEntry& entry) {
   entry.LastAccessTime = ToUint64(info->LastAccessTime);
 }
 
-// The per-entry block, from LocalAlloc as the cache's documentation uses.
+// The kept block, from LocalAlloc as the cache's documentation uses.
 void* Allocate(std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); }
 void Release(void* block) { LocalFree(block); }
 std::uint32_t LastError() { return GetLastError(); }
@@ -31,6 +29,13 @@ std::uint32_t LastError() { return GetLastError(); }
 
 Win32UrlCache::~Win32UrlCache() {
   if (find_ != nullptr) FindCloseUrlCache(find_);
+  if (kept_.data != nullptr) Release(kept_.data);
+}
+
+template <typename Call>
+bool Win32UrlCache::Fetch(SizingCall sizing, Call&& call, UrlCacheEntry& entry) {
+  return FetchInto(kept_, sizing, call, LastError, Allocate, Release,
+                   [&entry](const void* block) { CopyRecord(block, entry); });
 }
 
 bool Win32UrlCache::FindFirst(UrlCacheEntry& entry) {
@@ -43,8 +48,7 @@ bool Win32UrlCache::FindFirst(UrlCacheEntry& entry) {
     if (h != nullptr) find_ = h;
     return h != nullptr;
   };
-  return FetchSized(SizingCall::MustAskForBuffer, call, LastError, Allocate, Release,
-                    [&entry](const void* block) { CopyRecord(block, entry); });
+  return Fetch(SizingCall::MustAskForBuffer, call, entry);
 }
 
 bool Win32UrlCache::FindNext(UrlCacheEntry& entry) {
@@ -56,8 +60,7 @@ bool Win32UrlCache::FindNext(UrlCacheEntry& entry) {
     size = n;
     return ok != FALSE;
   };
-  return FetchSized(SizingCall::SizeOnly, call, LastError, Allocate, Release,
-                    [&entry](const void* block) { CopyRecord(block, entry); });
+  return Fetch(SizingCall::SizeOnly, call, entry);
 }
 
 void Win32UrlCache::FindClose() {
@@ -77,8 +80,7 @@ bool Win32UrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) 
     size = n;
     return ok != FALSE;
   };
-  return FetchSized(SizingCall::MustAskForBuffer, call, LastError, Allocate, Release,
-                    [&entry](const void* block) { CopyRecord(block, entry); });
+  return Fetch(SizingCall::MustAskForBuffer, call, entry);
 }
 
 }  // namespace wisket::win32

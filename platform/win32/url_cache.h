@@ -1,9 +1,11 @@
 #pragma once
-// The URL cache over WinINet's wide functions (namespace wisket::win32). Every fetch follows the
-// two-call protocol of platform/fetch_protocol.h with a LocalAlloc block per entry, released as
-// soon as the record is copied.
+// The URL cache over WinINet's wide functions (namespace wisket::win32). Every fetch is one call
+// into a LocalAlloc block kept for the life of the adapter (FetchInto of
+// platform/fetch_protocol.h), a second one only for a record larger than the block; each record
+// is copied out before the block is used again.
 #include <windows.h>
 
+#include "platform/fetch_protocol.h"
 #include "platform/url_cache.h"
 
 namespace wisket::win32 {
@@ -22,7 +24,11 @@ class Win32UrlCache final : public UrlCache {
   bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
 
  private:
+  template <typename Call>
+  bool Fetch(SizingCall sizing, Call&& call, UrlCacheEntry& entry);
+
   HANDLE find_ = nullptr;  // the open enumeration, owned; null when none is open
+  KeptBlock kept_;         // owned; grows to the largest record met
 };
 
 }  // namespace wisket::win32
