@@ -255,8 +255,8 @@ bool MemoryFileSystem::CreateFolder(const std::wstring& path) {
   return true;
 }
 
-bool MemoryFileSystem::CopyFile(const std::wstring& from, const std::wstring& to) {
-  if (faults.ShouldFail("CopyFile")) return false;
+bool MemoryFileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
+  if (faults.ShouldFail("CopyOver")) return false;
   const Node* src = Find(from);
   if (!src || src->Folder) return false;
   std::wstring trimmed = Lower(to);
@@ -279,8 +279,8 @@ Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) 
   return Status::Ok();
 }
 
-Status MemoryFileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
-  if (faults.ShouldFail("ReplaceFile"))
+Status MemoryFileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
+  if (faults.ShouldFail("ReplaceContents"))
     return Status::Fail(L"There is not enough space on the disk.", 112);
   std::wstring trimmed = Lower(path);
   std::size_t bs = trimmed.rfind(L'\\');

@@ -64,13 +64,13 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override;
   bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
   bool CreateFolder(const std::wstring& path) override;
-  bool CopyFile(const std::wstring& from, const std::wstring& to) override;
+  bool CopyOver(const std::wstring& from, const std::wstring& to) override;
   Status ReadFile(const std::wstring& path, std::string& bytes) override;
-  Status ReplaceFile(const std::wstring& path, const std::string& bytes) override;
+  Status ReplaceContents(const std::wstring& path, const std::string& bytes) override;
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 
-  // "ListFolder", "GetAttributes", "SetAttributes", "CreateFolder", "CopyFile", "ReadFile",
-  // "ReplaceFile", "IdentifyFolder"
+  // "ListFolder", "GetAttributes", "SetAttributes", "CreateFolder", "CopyOver", "ReadFile",
+  // "ReplaceContents", "IdentifyFolder"
   Faults faults;
   bool listDotEntries = true;  // deliver "." and ".." first, as Windows does
 

@@ -87,7 +87,7 @@ bool CopyCachedFile(Platform& sys, std::wstring& address, const std::wstring& fo
   std::wstring flat = address;
   UrlToFileName(flat);
   if (!IsPlainFileName(flat)) return false;
-  if (!sys.Files.CopyFile(localFile, folder + flat)) return false;
+  if (!sys.Files.CopyOver(localFile, folder + flat)) return false;
   address = flat;
   return true;
 }

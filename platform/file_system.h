@@ -48,11 +48,11 @@ class FileSystem {
   virtual bool SetAttributes(const std::wstring& path, std::uint32_t attributes) = 0;
   virtual bool CreateFolder(const std::wstring& path) = 0;
   // Copies a file, replacing a file of the target's name.
-  virtual bool CopyFile(const std::wstring& from, const std::wstring& to) = 0;
+  virtual bool CopyOver(const std::wstring& from, const std::wstring& to) = 0;
   virtual Status ReadFile(const std::wstring& path, std::string& bytes) = 0;
   // Replaces the whole file atomically: written beside it, flushed, then moved over it. On a
   // failure the previous file is left whole.
-  virtual Status ReplaceFile(const std::wstring& path, const std::string& bytes) = 0;
+  virtual Status ReplaceContents(const std::wstring& path, const std::string& bytes) = 0;
   virtual std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) = 0;
 };
 

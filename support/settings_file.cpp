@@ -177,7 +177,7 @@ Status WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path
   bytes += std::to_string(settings.CacheDays) + eol;
   bytes += std::to_string(settings.CookieDays) + eol;
 
-  if (Status written = files.ReplaceFile(path, bytes); !written)
+  if (Status written = files.ReplaceContents(path, bytes); !written)
     return Status::Fail(path + L": the settings file cannot be written: " + written.message(),
                         written.code());
   return Status::Ok();

@@ -2,12 +2,9 @@
 // trvBm and imlBm: the favourites tree of the settings window's second page as a real tree view
 // with check boxes. The FavoritesTree model decides; this class shows its nodes, reports the
 // user's checks to it, and mirrors the ticks the model passes down.
+#include <windows.h>
 
-// First, so that its clean-up of <windows.h>'s macros precedes the FileSystem interface.
-#include "platform/win32/file_system.h"
-// clang-format off
 #include <commctrl.h>
-// clang-format on
 
 #include <optional>
 #include <string>

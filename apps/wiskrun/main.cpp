@@ -1,10 +1,8 @@
 // Wiskrun: the cleaner. No command line; it reads the settings beside it, runs once inside its
 // progress window's load handler and ends by itself.
-// First: it undoes <windows.h>'s CopyFile and ReplaceFile macros before the core's interfaces.
-#include "platform/win32/win32_platform.h"
-
 #include "apps/wiskrun/progress_window.h"
 #include "engine/cleaner.h"
+#include "platform/win32/win32_platform.h"
 
 namespace wisket::win32 {
 namespace {

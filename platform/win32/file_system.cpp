@@ -82,7 +82,7 @@ bool Win32FileSystem::CreateFolder(const std::wstring& path) {
   return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
 }
 
-bool Win32FileSystem::CopyFile(const std::wstring& from, const std::wstring& to) {
+bool Win32FileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
   return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
@@ -107,7 +107,7 @@ Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
   return Status::Ok();
 }
 
-Status Win32FileSystem::ReplaceFile(const std::wstring& path, const std::string& bytes) {
+Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
   const DWORD old = GetFileAttributesW(path.c_str());
   // A read-only file is refused here rather than left to the rename, which some file systems
   // (and Wine running as root) let through.

@@ -2,11 +2,6 @@
 // The file system over the wide kernel32 functions; paths go to them exactly as given.
 #include <windows.h>
 
-// <windows.h> maps these names to their A/W forms, which would rename FileSystem's methods at
-// every call site that sees it; the adapters call CopyFileW and ReplaceFileW by their own names.
-#undef CopyFile
-#undef ReplaceFile
-
 #include "platform/file_system.h"
 
 namespace wisket::win32 {
@@ -17,12 +12,12 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override;
   bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
   bool CreateFolder(const std::wstring& path) override;
-  bool CopyFile(const std::wstring& from, const std::wstring& to) override;
+  bool CopyOver(const std::wstring& from, const std::wstring& to) override;
   Status ReadFile(const std::wstring& path, std::string& bytes) override;
   // Writes "<name>.<process id>-<n>.tmp" beside the file, flushes it, then renames it over
   // the file with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). The new
   // file keeps the old one's hidden, system and archive attributes.
-  Status ReplaceFile(const std::wstring& path, const std::string& bytes) override;
+  Status ReplaceContents(const std::wstring& path, const std::string& bytes) override;
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 };
 

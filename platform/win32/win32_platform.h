@@ -2,14 +2,11 @@
 // Every Win32 adapter of one program run, and the Platform bundle the core takes. Create one
 // in wWinMain and keep it for the life of the program: its Shell holds the single-instance
 // claim.
-
-// First, so that its clean-up of <windows.h>'s macros precedes the FileSystem interface.
-#include "platform/win32/file_system.h"
-// Then the interfaces and the other adapters.
 #include "platform/platform.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/collation.h"
+#include "platform/win32/file_system.h"
 #include "platform/win32/profile_files.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/url_cache.h"

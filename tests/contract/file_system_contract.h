@@ -109,15 +109,15 @@ TEST_P(FileSystemContract, CopyFileReplacesTheTarget) {
   const std::wstring root = S().Root();
   S().MakeFile(root + L"from.ico", std::string("ICO\0\x01\xff", 6));
   S().MakeFile(root + L"to.ico", "a longer old content that must go entirely");
-  ASSERT_TRUE(S().Files().CopyFile(root + L"from.ico", root + L"to.ico"));
+  ASSERT_TRUE(S().Files().CopyOver(root + L"from.ico", root + L"to.ico"));
   EXPECT_EQ(S().Content(root + L"to.ico"), std::string("ICO\0\x01\xff", 6));
-  ASSERT_TRUE(S().Files().CopyFile(root + L"from.ico", root + L"new.ico"));
+  ASSERT_TRUE(S().Files().CopyOver(root + L"from.ico", root + L"new.ico"));
   EXPECT_EQ(S().Content(root + L"new.ico"), std::string("ICO\0\x01\xff", 6));
   EXPECT_EQ(S().Content(root + L"from.ico"), std::string("ICO\0\x01\xff", 6));
 
-  EXPECT_FALSE(S().Files().CopyFile(root + L"missing.ico", root + L"to.ico"));
+  EXPECT_FALSE(S().Files().CopyOver(root + L"missing.ico", root + L"to.ico"));
   EXPECT_EQ(S().Content(root + L"to.ico"), std::string("ICO\0\x01\xff", 6));
-  EXPECT_FALSE(S().Files().CopyFile(root + L"from.ico", root + L"Missing\\to.ico"));
+  EXPECT_FALSE(S().Files().CopyOver(root + L"from.ico", root + L"Missing\\to.ico"));
   EXPECT_FALSE(Attributes(root + L"Missing"));
 }
 
@@ -126,7 +126,7 @@ TEST_P(FileSystemContract, CopyFileRefusedByAReadOnlyTarget) {
   const std::wstring root = S().Root();
   S().MakeFile(root + L"from.ico", "new");
   S().MakeFile(root + L"to.ico", "old", attr::ReadOnly);
-  EXPECT_FALSE(S().Files().CopyFile(root + L"from.ico", root + L"to.ico"));
+  EXPECT_FALSE(S().Files().CopyOver(root + L"from.ico", root + L"to.ico"));
   EXPECT_EQ(S().Content(root + L"to.ico"), "old");
 }
 
@@ -156,11 +156,11 @@ TEST_P(FileSystemContract, ReplaceFileWritesTheWholeFileAndLeavesNothingBeside) 
   S().MakeFile(root + L"Wiskrun.set", "an old content longer than the new one\r\n");
   S().MakeFile(root + L"hidden.set", "old", attr::Hidden | attr::Archive);
   const std::string fresh(" 0 \r\n\r\n\r\n100\r\n40\r\n");
-  ASSERT_TRUE(S().Files().ReplaceFile(root + L"Wiskrun.set", fresh));
+  ASSERT_TRUE(S().Files().ReplaceContents(root + L"Wiskrun.set", fresh));
   EXPECT_EQ(S().Content(root + L"Wiskrun.set"), fresh);
-  ASSERT_TRUE(S().Files().ReplaceFile(root + L"new.set", "made\r\n"));
+  ASSERT_TRUE(S().Files().ReplaceContents(root + L"new.set", "made\r\n"));
   EXPECT_EQ(S().Content(root + L"new.set"), "made\r\n");
-  ASSERT_TRUE(S().Files().ReplaceFile(root + L"hidden.set", ""));
+  ASSERT_TRUE(S().Files().ReplaceContents(root + L"hidden.set", ""));
   EXPECT_EQ(S().Content(root + L"hidden.set"), "");
   EXPECT_TRUE(Attributes(root + L"hidden.set").value_or(0) & attr::Hidden)
       << "a replaced file keeps its hidden attribute";
@@ -185,7 +185,7 @@ TEST_P(FileSystemContract, ReplaceFileFailureLeavesTheOldFileWhole) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    Status st = S().Files().ReplaceFile(row.path, "new");
+    Status st = S().Files().ReplaceContents(row.path, "new");
     EXPECT_FALSE(st);
     EXPECT_NE(st.code(), 0u);
     EXPECT_FALSE(st.message().empty());

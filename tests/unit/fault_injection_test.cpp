@@ -46,15 +46,15 @@ class WriteProtectedFolder final : public FileSystem {
     return !Below(p) && inner_.SetAttributes(p, a);
   }
   bool CreateFolder(const std::wstring& p) override { return !Below(p) && inner_.CreateFolder(p); }
-  bool CopyFile(const std::wstring& from, const std::wstring& to) override {
-    return !Below(to) && inner_.CopyFile(from, to);
+  bool CopyOver(const std::wstring& from, const std::wstring& to) override {
+    return !Below(to) && inner_.CopyOver(from, to);
   }
   Status ReadFile(const std::wstring& p, std::string& bytes) override {
     return inner_.ReadFile(p, bytes);
   }
-  Status ReplaceFile(const std::wstring& p, const std::string& bytes) override {
+  Status ReplaceContents(const std::wstring& p, const std::string& bytes) override {
     if (Below(p)) return Status::Fail(L"Access is denied.", 5);
-    return inner_.ReplaceFile(p, bytes);
+    return inner_.ReplaceContents(p, bytes);
   }
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& p) override {
     return inner_.IdentifyFolder(p);
@@ -110,7 +110,7 @@ struct SettingsProgram {
                     fault == Fault::ReadOnlyFile ? attr::ReadOnly | attr::Archive : attr::Archive);
     p.files.AddFile(kFav + L"\\A.url", Shortcut("http://a.example/"));
     p.files.AddFile(kFav + L"\\Sub\\B.url", Shortcut("http://b.example/"));
-    if (fault == Fault::DiskFull) p.files.faults.FailFrom("ReplaceFile");
+    if (fault == Fault::DiskFull) p.files.faults.FailFrom("ReplaceContents");
   }
   void OpenUntickAndOk() {
     ASSERT_EQ(form.Form_Load(), frmSetting::Opening::Show);
@@ -165,7 +165,7 @@ TEST(FaultInjectionTest, WithoutAFaultTheSameStepsWriteEverythingAndStartTheClea
   SettingsProgram run(Fault::None);
   run.OpenUntickAndOk();
   EXPECT_TRUE(run.p.shell.errors.empty());
-  EXPECT_EQ(run.p.files.faults.Calls("ReplaceFile"), 1);
+  EXPECT_EQ(run.p.files.faults.Calls("ReplaceContents"), 1);
   EXPECT_EQ(run.p.files.Content(kSettingsPath), kOldSettings) << "the same values, written again";
   EXPECT_EQ(run.p.profiles.writes.size(), 2u);
   EXPECT_EQ(run.p.shell.started, std::vector<std::wstring>{kProgramFolder + L"\\Wiskrun.exe"});
@@ -204,7 +204,7 @@ TEST(FaultInjectionTest, ReadOnlyShortcutsAndFailedCopiesAreSkippedByTheIconPhas
     p.cache.Add(std::wstring(icon.begin(), icon.end()), kNormalCacheEntry, 0, 0, local);
   }
   p.cache.Add(L"http://gone.example/", kNormalCacheEntry);
-  p.files.faults.FailOnce("CopyFile", 2);
+  p.files.faults.FailOnce("CopyOver", 2);
 
   Settings settings;
   settings.Flags = LocalizeIcons;

@@ -184,9 +184,9 @@ class EndlessFileSystem final : public FileSystem {
   }
   bool SetAttributes(const std::wstring&, std::uint32_t) override { return false; }
   bool CreateFolder(const std::wstring&) override { return false; }
-  bool CopyFile(const std::wstring&, const std::wstring&) override { return false; }
+  bool CopyOver(const std::wstring&, const std::wstring&) override { return false; }
   Status ReadFile(const std::wstring&, std::string&) override { return Status::Fail(L"none"); }
-  Status ReplaceFile(const std::wstring&, const std::string&) override {
+  Status ReplaceContents(const std::wstring&, const std::string&) override {
     return Status::Fail(L"none");
   }
 };

@@ -297,7 +297,7 @@ TEST_F(FrmSettingTest, TextsThatAreNotNumbersBlockOkAndTheTabButNotCancel) {
     f.cmdCancel_Click();
     EXPECT_TRUE(f.Closed());
     EXPECT_EQ(p.files.Content(kSettingsPath), " 48 \r\n\r\n\r\n100\r\n40\r\n");
-    EXPECT_EQ(p.files.faults.Calls("ReplaceFile"), 0);
+    EXPECT_EQ(p.files.faults.Calls("ReplaceContents"), 0);
   }
 }
 
@@ -378,7 +378,7 @@ TEST_F(FrmSettingTest, AWriteFailureIsReportedAndNeitherMarksNorCleanerFollow) {
   ASSERT_EQ(Open(" 16 \r\nold\r\n\r\n"), frmSetting::Opening::Show);
   form.TabStrip1_Click(2);
   tree.changed = true;
-  sys.files.faults.FailOnce("ReplaceFile");
+  sys.files.faults.FailOnce("ReplaceContents");
   form.cmdOk_Click();
   EXPECT_EQ(tree.marksWritten, 0);
   EXPECT_TRUE(sys.shell.started.empty());
@@ -430,7 +430,7 @@ TEST_F(FrmSettingTest, AnUnreadableFileIsReportedByNameBeforeTheWindowShows) {
     ASSERT_EQ(p.shell.errors.size(), 1u);
     EXPECT_NE(p.shell.errors[0].find(kSettingsPath), std::wstring::npos);
     EXPECT_TRUE(v.Only("value ").empty());
-    EXPECT_EQ(p.files.faults.Calls("ReplaceFile"), 0);
+    EXPECT_EQ(p.files.faults.Calls("ReplaceContents"), 0);
   }
 }
 

@@ -494,7 +494,7 @@ TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableR
       for (wchar_t ch : report) ASSERT_GE(ch, 0x20) << "a control character would cut the box";
     }
     EXPECT_EQ(p.files.Content(kSettingsPath), c.bytes);
-    EXPECT_EQ(p.files.faults.Calls("ReplaceFile"), 0);
+    EXPECT_EQ(p.files.faults.Calls("ReplaceContents"), 0);
     EXPECT_EQ(p.cache.faults.Calls("FindFirst"), 0) << "the cache is not even looked at";
     EXPECT_TRUE(p.cache.deletes.empty());
     EXPECT_TRUE(p.shell.started.empty());

@@ -149,7 +149,7 @@ TEST_F(LocalizeIconTest, CachedWithoutALocalFileIsNotCached) {
 }
 
 TEST_F(LocalizeIconTest, FailedLookupOrCopyWritesNothing) {
-  for (const char* op : {"GetEntryInfo", "CopyFile"}) {
+  for (const char* op : {"GetEntryInfo", "CopyOver"}) {
     SCOPED_TRACE(op);
     Cache(kIconUrl);
     if (std::string(op) == "GetEntryInfo")
@@ -225,7 +225,7 @@ TEST_F(LocalizeIconTest, IconFolderThatCannotBeHadLeavesTheShortcut) {
     EXPECT_FALSE(LocalizeIcon(m.sys, kShortcut, kIconUrl, kFav));
     EXPECT_TRUE(m.profiles.writes.empty());
     EXPECT_EQ(m.files.Content(kShortcut), kShortcutText);
-    EXPECT_EQ(m.files.faults.Calls("CopyFile"), 0);
+    EXPECT_EQ(m.files.faults.Calls("CopyOver"), 0);
   }
 }
 

@@ -244,7 +244,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
     SCOPED_TRACE(c.why);
     files.AddFile(kPath, old);
     s.ExceptionOrganizations = c.org;
-    if (c.failReplace) files.faults.FailOnce("ReplaceFile");
+    if (c.failReplace) files.faults.FailOnce("ReplaceContents");
     const Status st = WriteSettings(files, *c.page, kPath, s);
     ASSERT_FALSE(st);
     EXPECT_EQ(st.message(), kPath + c.message);

@@ -215,7 +215,7 @@ TEST(Win32FileSystem, NamesOutsideTheAnsiCodePageSurvive) {
   for (const auto& e : entries) found = found || e.Name == name;
   EXPECT_TRUE(found);
   EXPECT_TRUE(files.GetAttributes(root + name));
-  EXPECT_TRUE(files.ReplaceFile(root + name, "[Wisket]\r\nEx=Off\r\n"));
+  EXPECT_TRUE(files.ReplaceContents(root + name, "[Wisket]\r\nEx=Off\r\n"));
   win32::Win32ProfileFiles profiles;
   EXPECT_EQ(profiles.GetString(root + name, L"Wisket", L"Ex", 255), L"Off");
   wintest::RemoveTree(root);
@@ -228,7 +228,7 @@ TEST(Win32FileSystem, FailuresNameTheFile) {
   wisket::Status read = files.ReadFile(missing, bytes);
   EXPECT_NE(read.message().find(missing), std::wstring::npos);
   EXPECT_EQ(read.code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
-  wisket::Status replaced = files.ReplaceFile(missing, "x");
+  wisket::Status replaced = files.ReplaceContents(missing, "x");
   EXPECT_NE(replaced.message().find(missing), std::wstring::npos);
   EXPECT_EQ(replaced.code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
 }
