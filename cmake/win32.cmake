@@ -22,6 +22,11 @@ target_link_libraries(wisket_win32 PUBLIC wisket_core wininet shell32 advapi32 c
 set(WISKET_DIST ${CMAKE_BINARY_DIR}/dist)
 file(MAKE_DIRECTORY ${WISKET_DIST})
 
+# The window code both programs share.
+file(GLOB WISKET_APPS_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/common/*.cpp)
+add_library(wisket_apps_common STATIC ${WISKET_APPS_COMMON_SOURCES})
+target_link_libraries(wisket_apps_common PUBLIC wisket_win32)
+
 foreach(app wiskrun wiskcfg)
   file(GLOB app_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/apps/${app}/*.cpp ${CMAKE_SOURCE_DIR}/apps/${app}/*.rc)
@@ -42,7 +47,7 @@ foreach(app wiskrun wiskcfg)
     endif()
   endforeach()
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
-  target_link_libraries(${exe} PRIVATE wisket_win32 -municode)
+  target_link_libraries(${exe} PRIVATE wisket_apps_common -municode)
   # The shipped programs carry no symbols: that is more than half of their size.
   target_link_options(${exe} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST})

@@ -1,107 +1,22 @@
 #include "apps/wiskcfg/frm_setting_window.h"
 
 #include <commctrl.h>
-#include <htmlhelp.h>
-
-#include <vector>
 
 #include "apps/common/resource.h"
 #include "apps/wiskcfg/control_ids.h"
+#include "apps/wiskcfg/control_kinds.h"
+#include "apps/wiskcfg/help_popups.h"
 #include "apps/wiskcfg/tree_page_win32.h"
-#include "support/settings_file.h"
 
 namespace wisket::win32 {
 namespace {
 
-constexpr wchar_t kFontFace[] = L"MS UI Gothic";
-constexpr int kFontPoints = 9;
-// Client area of the window, in twips.
-constexpr int kClientWidth = 6510, kClientHeight = 5565;
 // Posted to the window to move the focus once the current event is over: moving it from
 // inside a focus change would nest one focus change in another.
 constexpr UINT kDeferredFocus = WM_APP + 1;
 // Posted when a tab change was refused: a tab strip told to change by TCM_SETCURFOCUS moves
 // its selection even when the change is refused, so it is put back once it has done so.
 constexpr UINT kRestoreTab = WM_APP + 2;
-
-enum class Kind { Tab, Page, Frame, Check, Label, Edit, UpDown, Tree, Button };
-enum Flags : unsigned {
-  kNone = 0,
-  kWrap = 1,      // a label that wraps inside its width and grows downwards
-  kRight = 2,     // a right-aligned label
-  kHidden = 4,    // not visible at start
-  kBorder = 8,    // a frame with its etched border
-  kDayBox = 16,   // at most three characters
-  kDefault = 32,  // the default button
-};
-
-struct Row {
-  Ctl Name;
-  Kind Type;
-  Ctl Container;  // Ctl::Count: the window itself
-  int Left, Top, Width, Height;
-  const wchar_t* Caption;
-  int HelpId;
-  unsigned Options;
-};
-
-constexpr Ctl kWindow = Ctl::Count;
-
-// The window's controls: within each container, in the order of their stacking from the top,
-// which is also the order of the Tab key. The check boxes that lie on a frame's top edge come
-// before their frame so that they cover its line; the tab strip comes last so that the pages
-// lie on it.
-const Row kLayout[] = {
-    {Ctl::fraStage0, Kind::Page, kWindow, 280, 525, 5895, 4335, L"", 0, kNone},
-    {Ctl::fraRun, Kind::Frame, Ctl::fraStage0, 0, 0, 5895, 1215, L"実行:", 0, kBorder},
-    {Ctl::chkRun0, Kind::Check, Ctl::fraRun, 240, 330, 1455, 255, L"履歴の削除(&H)", 1000, kNone},
-    {Ctl::chkRun1, Kind::Check, Ctl::fraRun, 2880, 360, 2775, 255, L"期限切れのクッキーの削除(&C)",
-     1001, kNone},
-    {Ctl::chkRun2, Kind::Check, Ctl::fraRun, 240, 720, 4335, 255,
-     L"サイトのアイコンをローカルにコピーし，置き換える(&F)", 1002, kNone},
-    {Ctl::chkLAP0, Kind::Check, Ctl::fraStage0, 120, 1380, 2250, 255, L"古いキャッシュの削除(M):",
-     1003, kNone},
-    {Ctl::fraLAP0, Kind::Frame, Ctl::fraStage0, 0, 1380, 2835, 975, L"", 1003, kBorder},
-    {Ctl::lblDay0, Kind::Label, Ctl::fraLAP0, 180, 480, 1305, 180, L"保存する日数(&K):", 1003,
-     kNone},
-    {Ctl::updDay0, Kind::UpDown, Ctl::fraLAP0, 2325, 465, 240, 225, L"", 1003, kNone},
-    {Ctl::txtDay0, Kind::Edit, Ctl::fraLAP0, 1620, 435, 975, 285, L"180", 1003, kDayBox},
-    {Ctl::chkLAP1, Kind::Check, Ctl::fraStage0, 3180, 1380, 2100, 255, L"古いクッキーの削除(N):",
-     1004, kNone},
-    {Ctl::fraLAP1, Kind::Frame, Ctl::fraStage0, 3060, 1380, 2835, 975, L"", 1004, kBorder},
-    {Ctl::lblDay1, Kind::Label, Ctl::fraLAP1, 180, 480, 1305, 180, L"保存する日数(&T):", 1004,
-     kNone},
-    {Ctl::updDay1, Kind::UpDown, Ctl::fraLAP1, 2325, 480, 240, 225, L"", 1004, kNone},
-    {Ctl::txtDay1, Kind::Edit, Ctl::fraLAP1, 1620, 450, 975, 285, L"90", 1004, kDayBox},
-    {Ctl::chkRoot, Kind::Check, Ctl::fraStage0, 120, 2465, 5655, 375,
-     L"WWW サーバーのルートリンクは階層下に他のサーバー名を含める(&E):", 1005, kNone},
-    {Ctl::fraRoot, Kind::Frame, Ctl::fraStage0, 0, 2520, 5895, 1800, L"", 1005, kBorder},
-    {Ctl::lblHead0, Kind::Label, Ctl::fraRoot, 240, 510, 1635, 180, L"例外とする組織名(&O):", 1006,
-     kNone},
-    {Ctl::txtOrg, Kind::Edit, Ctl::fraRoot, 1920, 480, 3600, 270, L"", 1006, kNone},
-    {Ctl::lblHead1, Kind::Label, Ctl::fraRoot, 240, 1005, 1620, 360,
-     L"例外とするサーバー名が含む文字列(&S):", 1007, kWrap},
-    {Ctl::txtStr, Kind::Edit, Ctl::fraRoot, 1935, 1035, 3600, 270, L"", 1007, kNone},
-    {Ctl::Label3, Kind::Label, Ctl::fraRoot, 3000, 1500, 2565, 180,
-     L"( 複数指定するときは | で区切る）", 1005, kRight},
-    {Ctl::fraStage1, Kind::Page, kWindow, 7000, 525, 5900, 4335, L"", 0, kHidden},
-    {Ctl::lblHead2, Kind::Label, Ctl::fraStage1, 0, 0, 3600, 180,
-     L"チェックしたリンクのキャッシュが保持されます。", 1009, kNone},
-    {Ctl::trvBm, Kind::Tree, Ctl::fraStage1, 0, 240, 5895, 4095, L"", 1009, kNone},
-    {Ctl::chkRun3, Kind::Check, kWindow, 120, 5190, 3135, 255, L"終了後、Wisket を実行する(&R)",
-     1008, kNone},
-    {Ctl::cmdOk, Kind::Button, kWindow, 3360, 5160, 1455, 320, L"OK", 0, kDefault},
-    {Ctl::cmdCancel, Kind::Button, kWindow, 4920, 5160, 1455, 320, L"ｷｬﾝｾﾙ", 0, kNone},
-    {Ctl::TabStrip1, Kind::Tab, kWindow, 120, 120, 6255, 4935, L"", 0, kNone},
-};
-
-constexpr const wchar_t* kTabs[] = {L"基本設定", L"お気に入りの個別設定"};
-
-const Row& RowOf(Ctl c) {
-  for (const Row& row : kLayout)
-    if (row.Name == c) return row;
-  return kLayout[0];
-}
 
 FrmSettingWindow* g_window = nullptr;  // the program's one window, for the focus hook
 
@@ -118,19 +33,6 @@ std::wstring DecimalSeparator() {
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, ARRAYSIZE(buffer)) <= 1)
     return L".";
   return buffer;
-}
-
-// HtmlHelpW from hhctrl.ocx, loaded on first use so that a system without it still runs the
-// program; null when it is not there.
-using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-HtmlHelpFn HtmlHelpEntry() {
-  static HtmlHelpFn entry = [] {
-    HMODULE module = LoadLibraryW(L"hhctrl.ocx");
-    return module ? reinterpret_cast<HtmlHelpFn>(
-                        reinterpret_cast<void*>(GetProcAddress(module, "HtmlHelpW")))
-                  : nullptr;
-  }();
-  return entry;
 }
 
 }  // namespace
@@ -183,7 +85,7 @@ int FrmSettingWindow::Run() {
 void FrmSettingWindow::Register() {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = Procedure;
   wc.hInstance = instance_;
   wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
@@ -193,38 +95,21 @@ void FrmSettingWindow::Register() {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kSettingsWindowClass;
   RegisterClassExW(&wc);
-
-  WNDCLASSEXW frame = {};
-  frame.cbSize = sizeof frame;
-  frame.lpfnWndProc = FrameProc;
-  frame.hInstance = instance_;
-  frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  frame.lpszClassName = kFrameClass;
-  RegisterClassExW(&frame);
+  RegisterFrameClass(instance_);
 }
 
 bool FrmSettingWindow::Create() {
   Register();
-  HDC screen = GetDC(nullptr);
-  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-
+  dpi_ = ScreenDpi();
   // A fixed single border, no minimise or maximise box, and the title bar's help button.
   const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, Px(kClientWidth), Py(kClientHeight)};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExW(exStyle, kSettingsWindowClass, kSettingsCaption, style, x, y, width,
-                            height, nullptr, nullptr, instance_, this);
+  window_ = CreateCentred(instance_, kSettingsWindowClass, kSettingsCaption, style, exStyle,
+                          SIZE{Px(kClientWidth), Py(kClientHeight)});
   if (!window_) return false;
 
   // An explicit face with Japanese glyphs, so that the texts show on a system of any language.
-  font_ = CreateFontW(-MulDiv(kFontPoints, dpiY_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  font_ = CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       DEFAULT_PITCH | FF_DONTCARE, kFontFace);
   CreateControls();
@@ -232,105 +117,70 @@ bool FrmSettingWindow::Create() {
 }
 
 void FrmSettingWindow::CreateControls() {
-  for (const Row& row : kLayout) {
-    HWND parent = row.Container == kWindow ? window_ : Control(row.Container);
-    const int x = Px(row.Left), y = Py(row.Top), w = Px(row.Width), h = Py(row.Height);
-    DWORD style = WS_CHILD | ((row.Options & kHidden) ? 0 : WS_VISIBLE);
-    DWORD exStyle = 0;
-    const wchar_t* className = L"";
-    const wchar_t* text = row.Caption;
-    switch (row.Type) {
-      case Kind::Tab:
-        className = WC_TABCONTROLW;
-        style |= WS_TABSTOP | WS_CLIPSIBLINGS;
-        break;
-      case Kind::Page:
-      case Kind::Frame:
-        className = kFrameClass;
-        // Frames host controls, so the dialog keys reach into them.
-        exStyle |= WS_EX_CONTROLPARENT;
-        style |= WS_CLIPSIBLINGS;
-        text = L"";
-        break;
-      case Kind::Check:
-        className = WC_BUTTONW;
-        // Not an automatic box: the object decides whether a click ticks it.
-        style |= BS_CHECKBOX | WS_TABSTOP | WS_CLIPSIBLINGS;
-        break;
-      case Kind::Label:
-        className = WC_STATICW;
-        style |= (row.Options & kRight)  ? SS_RIGHT
-                 : (row.Options & kWrap) ? SS_LEFT
-                                         : SS_LEFTNOWORDWRAP;
-        break;
-      case Kind::Edit:
-        className = WC_EDITW;
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPSIBLINGS;
-        exStyle |= WS_EX_CLIENTEDGE;
-        break;
-      case Kind::UpDown:
-        className = UPDOWN_CLASSW;
-        style |= UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-        break;
-      case Kind::Button:
-        className = WC_BUTTONW;
-        style |= WS_TABSTOP | ((row.Options & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        break;
-      case Kind::Tree: {
-        auto page = std::make_unique<TreePageWin32>(parent, RECT{x, y, x + w, y + h},
-                                                    platform_.sys(), ControlId(row.Name));
-        hwnd_[static_cast<int>(row.Name)] = page->Handle();
-        tree_ = std::move(page);
-        HWND tree = Control(row.Name);
-        SetWindowContextHelpId(tree, static_cast<DWORD>(row.HelpId));
-        SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        continue;
-      }
-    }
-    HWND hwnd = CreateWindowExW(exStyle, className, text, style, x, y, w, h, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.Name))),
-                                instance_, nullptr);
-    hwnd_[static_cast<int>(row.Name)] = hwnd;
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (row.HelpId) SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
-
-    if (row.Type == Kind::Page || row.Type == Kind::Frame) {
-      FrameLook& look = frames_[static_cast<int>(row.Name)];
-      look.Border = (row.Options & kBorder) != 0;
-      look.Caption = row.Caption;
-      look.Font = font_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&look));
-    } else if (row.Type == Kind::Label) {
-      // Sized to the text; a wrapping label keeps its width and grows downwards.
-      HDC dc = GetDC(hwnd);
-      HGDIOBJ old = SelectObject(dc, font_);
-      RECT r{0, 0, w, 0};
-      DrawTextW(dc, text, -1, &r,
-                DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
-      SelectObject(dc, old);
-      ReleaseDC(hwnd, dc);
-      SetWindowPos(hwnd, nullptr, 0, 0, (row.Options & kWrap) ? w : r.right, r.bottom,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (row.Type == Kind::Edit && (row.Options & kDayBox)) {
-      SendMessageW(hwnd, EM_LIMITTEXT, kDayBoxChars, 0);
-    } else if (row.Type == Kind::Tab) {
-      for (int i = 0; i < 2; ++i) {
-        TCITEMW item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(kTabs[i]);
-        SendMessageW(hwnd, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-      }
-    }
-  }
-
+  for (const Row& row : kLayout) CreateControl(row);
   // Stack every control in the table's order (see kLayout).
   for (const Row& row : kLayout)
     SetWindowPos(Control(row.Name), HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  BindSpinners();
+}
 
-  // Bind the spinners. Binding aligns the spinner to the box's right end and narrows the box;
-  // both then go back to their places in the table, where the spinner lies over the box's
-  // right end inside its border, and the box keeps its digits clear of it.
+void FrmSettingWindow::CreateControl(const Row& row) {
+  HWND parent = row.Container == kWindow ? window_ : Control(row.Container);
+  const int x = Px(row.Left), y = Py(row.Top), w = Px(row.Width), h = Py(row.Height);
+  HWND& hwnd = hwnd_[static_cast<int>(row.Name)];
+  if (row.Type == Kind::Tree) {
+    auto page = std::make_unique<TreePageWin32>(parent, RECT{x, y, x + w, y + h}, platform_.sys(),
+                                                ControlId(row.Name));
+    hwnd = page->Handle();
+    tree_ = std::move(page);
+    SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return;
+  }
+  const KindTraits& kind = TraitsOf(row.Type);
+  const DWORD style =
+      WS_CHILD | ((row.Options & kHidden) ? 0 : WS_VISIBLE) | kind.Style | VariantStyle(row);
+  const wchar_t* text = kind.ShowsCaption ? row.Caption : L"";
+  hwnd = CreateWindowExW(kind.ExStyle, kind.ClassName, text, style, x, y, w, h, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.Name))),
+                         instance_, nullptr);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (row.HelpId) SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
+
+  if (row.Type == Kind::Page || row.Type == Kind::Frame) {
+    FrameLook& look = frames_[static_cast<int>(row.Name)];
+    look.Border = (row.Options & kBorder) != 0;
+    look.Caption = row.Caption;
+    look.Font = font_;
+    SetFrameLook(hwnd, &look);
+  } else if (row.Type == Kind::Label) {
+    // Sized to the text; a wrapping label keeps its width and grows downwards.
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, font_);
+    RECT r{0, 0, w, 0};
+    DrawTextW(dc, text, -1, &r,
+              DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    SetWindowPos(hwnd, nullptr, 0, 0, (row.Options & kWrap) ? w : r.right, r.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (row.Type == Kind::Edit && (row.Options & kDayBox)) {
+    SendMessageW(hwnd, EM_LIMITTEXT, kDayBoxChars, 0);
+  } else if (row.Type == Kind::Tab) {
+    for (int i = 0; i < 2; ++i) {
+      TCITEMW item = {};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<wchar_t*>(kTabs[i]);
+      SendMessageW(hwnd, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+}
+
+// Binding a spinner aligns it to the box's right end and narrows the box; both then go back to
+// their places in the table, where the spinner lies over the box's right end inside its border,
+// and the box keeps its digits clear of it.
+void FrmSettingWindow::BindSpinners() {
   for (int i = 0; i < 2; ++i) {
     const Row& up = RowOf(updDay(i));
     const Row& box = RowOf(txtDay(i));
@@ -435,48 +285,6 @@ void FrmSettingWindow::Close() {
   DestroyWindow(window_);
 }
 
-// --- Help ----------------------------------------------------------------------------------
-
-std::wstring FrmSettingWindow::HelpPath() const {
-  const std::wstring folder = AppFolder(platform_.shell);
-  // Without the help file there is nothing to show; the help viewer would only complain.
-  if (GetFileAttributesW((folder + kHelpFileName).c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-  if (!HtmlHelpEntry()) return {};
-  return folder + kHelpPopupTopics;
-}
-
-// The help id of a control, or of the nearest container that has one.
-static DWORD HelpIdOf(HWND hwnd, HWND top) {
-  for (; hwnd && hwnd != top; hwnd = GetParent(hwnd))
-    if (DWORD id = GetWindowContextHelpId(hwnd)) return id;
-  return 0;
-}
-
-void FrmSettingWindow::ShowHelp(HWND control, POINT at) {
-  const DWORD id = HelpIdOf(control, window_);
-  if (!id) return;
-  const std::wstring path = HelpPath();
-  if (path.empty()) return;
-  HH_POPUP popup = {};
-  popup.cbStruct = sizeof popup;
-  popup.idString = id;
-  popup.pt = at;
-  popup.clrForeground = static_cast<COLORREF>(-1);
-  popup.clrBackground = static_cast<COLORREF>(-1);
-  popup.rcMargins = RECT{-1, -1, -1, -1};
-  HtmlHelpEntry()(window_, path.c_str(), HH_DISPLAY_TEXT_POPUP,
-                  reinterpret_cast<DWORD_PTR>(&popup));
-}
-
-void FrmSettingWindow::ShowHelpMenu(HWND control) {
-  const DWORD id = HelpIdOf(control, window_);
-  if (!id) return;
-  const std::wstring path = HelpPath();
-  if (path.empty()) return;
-  DWORD ids[] = {static_cast<DWORD>(GetDlgCtrlID(control)), id, 0, 0};
-  HtmlHelpEntry()(control, path.c_str(), HH_TP_HELP_CONTEXTMENU, reinterpret_cast<DWORD_PTR>(ids));
-}
-
 // --- Messages ------------------------------------------------------------------------------
 
 LRESULT FrmSettingWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -492,9 +300,7 @@ LRESULT FrmSettingWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   const Ctl c = Find(reinterpret_cast<HWND>(lParam));
   if (c == Ctl::Count || quiet_) return 0;
-  if (code == BN_CLICKED &&
-      (c == Ctl::chkRun0 || c == Ctl::chkRun1 || c == Ctl::chkRun2 || c == Ctl::chkRun3 ||
-       c == Ctl::chkLAP0 || c == Ctl::chkLAP1 || c == Ctl::chkRoot)) {
+  if (code == BN_CLICKED && TraitsOf(RowOf(c).Type).ReportsClicks) {
     form_->Click(c);
   } else if (code == EN_CHANGE) {
     form_->TextChanged(c, WindowText(Control(c)));
@@ -519,6 +325,7 @@ LRESULT FrmSettingWindow::OnNotify(const NMHDR& header) {
 }
 
 LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = window_;  // WM_NCDESTROY lets go of window_ before the default handling
   switch (message) {
     case WM_COMMAND:
       return OnCommand(wParam, lParam);
@@ -543,8 +350,7 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CTLCOLORSTATIC: {
       // The labels draw their text without a background of their own.
       const Ctl c = Find(reinterpret_cast<HWND>(lParam));
-      if (c == Ctl::lblDay0 || c == Ctl::lblDay1 || c == Ctl::lblHead0 || c == Ctl::lblHead1 ||
-          c == Ctl::lblHead2 || c == Ctl::Label3) {
+      if (c != Ctl::Count && TraitsOf(RowOf(c).Type).Transparent) {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc,
@@ -582,11 +388,12 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_HELP: {
       const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lParam);
       if (info->iContextType == HELPINFO_WINDOW)
-        ShowHelp(static_cast<HWND>(info->hItemHandle), info->MousePos);
+        ShowHelpPopup(platform_.shell, window_, static_cast<HWND>(info->hItemHandle),
+                      info->MousePos);
       return TRUE;
     }
     case WM_CONTEXTMENU:
-      ShowHelpMenu(reinterpret_cast<HWND>(wParam));
+      ShowHelpMenu(platform_.shell, window_, reinterpret_cast<HWND>(wParam));
       return 0;
     case WM_DESTROY:
       closing_ = true;
@@ -601,62 +408,6 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       window_ = nullptr;
       hwnd_.fill(nullptr);
       break;
-  }
-  return DefWindowProcW(window_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FrmSettingWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<FrmSettingWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<FrmSettingWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->OnMessage(message, wParam, lParam);
-}
-
-// A frame hosts controls: their notifications go on to the window, and it draws its own
-// etched border with the caption on the top line.
-LRESULT CALLBACK FrmSettingWindow::FrameProc(HWND hwnd, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-      return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      const auto* look = reinterpret_cast<const FrameLook*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-      if (look && look->Border) {
-        HGDIOBJ old = SelectObject(dc, look->Font);
-        TEXTMETRICW tm;
-        GetTextMetricsW(dc, &tm);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        r.top += tm.tmHeight / 2;
-        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-        if (!look->Caption.empty()) {
-          RECT text{tm.tmAveCharWidth, 0, 0, tm.tmHeight};
-          DrawTextW(dc, look->Caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-          text.right += 2;
-          SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-          SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-          ExtTextOutW(dc, text.left + 1, 0, ETO_OPAQUE, &text, look->Caption.c_str(),
-                      static_cast<UINT>(look->Caption.size()), nullptr);
-        }
-        SelectObject(dc, old);
-      }
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

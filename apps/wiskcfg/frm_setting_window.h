@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/window.h"
+#include "apps/wiskcfg/frames.h"
+#include "apps/wiskcfg/setting_layout.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/frm_setting.h"
 #include "settings/tree_page.h"
 
 namespace wisket::win32 {
 
-class FrmSettingWindow final : public SettingView {
+class FrmSettingWindow final : public SettingView, private Window {
  public:
   FrmSettingWindow(HINSTANCE instance, Win32Platform& platform);
   ~FrmSettingWindow() override;
@@ -39,44 +42,34 @@ class FrmSettingWindow final : public SettingView {
   void ShowMessage(const std::wstring& text, const std::wstring& title, int style) override;
   void Close() override;
 
-  // Each frame (a page or a bordered group) keeps this in its GWLP_USERDATA.
-  struct FrameLook {
-    bool Border = false;
-    std::wstring Caption;
-    HFONT Font = nullptr;
-  };
-
  private:
   bool Create();
   void CreateControls();
+  // Creates one control of the layout and gives it what its kind needs.
+  void CreateControl(const Row& row);
+  void BindSpinners();
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
   // The control a window handle belongs to, or Ctl::Count.
   Ctl Find(HWND hwnd) const;
-  int Px(int twips) const { return MulDiv(twips, dpiX_, 1440); }
-  int Py(int twips) const { return MulDiv(twips, dpiY_, 1440); }
-  void ShowHelp(HWND control, POINT at);
-  void ShowHelpMenu(HWND control);
-  std::wstring HelpPath() const;
+  int Px(int twips) const { return dpi_.Px(twips); }
+  int Py(int twips) const { return dpi_.Py(twips); }
 
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnNotify(const NMHDR& header);
-  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK FocusHook(int code, WPARAM wParam, LPARAM lParam);
 
   HINSTANCE instance_;
   Win32Platform& platform_;
   std::unique_ptr<TreePage> tree_;
   std::unique_ptr<frmSetting> form_;
-  HWND window_ = nullptr;
   std::array<HWND, kControlCount> hwnd_{};
   std::array<FrameLook, kControlCount> frames_{};
   HFONT font_ = nullptr;
   HHOOK focusHook_ = nullptr;
   HWND lastFocus_ = nullptr;
-  int dpiX_ = 96, dpiY_ = 96;
+  Dpi dpi_;
   bool hourglass_ = false;
   bool closing_ = false;
   // Set while the window changes a control on the object's behalf, so that the control's

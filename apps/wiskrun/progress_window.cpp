@@ -28,8 +28,6 @@ constexpr ControlRow kLayout[] = {
     {L"cmdCancel", L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 1680, 990, 1575, 320},
 };
 
-int ToPixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
-
 RECT ToRect(const Rect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
 ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
@@ -54,25 +52,16 @@ ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
 }  // namespace
 
 ProgressWindow::ProgressWindow(HINSTANCE instance) {
-  HDC screen = GetDC(nullptr);
-  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-
-  RegisterProgressClass(instance, WindowProc);
-  RECT frame = {0, 0, ToPixels(kClientWidth, dpiX_), ToPixels(kClientHeight, dpiY_)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  // WM_NCCREATE stores the handle in hwnd_; a failed creation leaves it null, and the run then
-  // goes on without a window to show.
-  if (!CreateWindowExW(kExStyle, kProgressWindowClass, L"", kStyle, x, y, width, height, nullptr,
-                       nullptr, instance, this)) {
-    hwnd_ = nullptr;
+  dpi_ = ScreenDpi();
+  RegisterProgressClass(instance, Procedure);
+  // WM_NCCREATE stores the handle in window_; a failed creation leaves it null, and the run
+  // then goes on without a window to show.
+  if (!CreateCentred(instance, kProgressWindowClass, L"", kStyle, kExStyle,
+                     SIZE{dpi_.Px(kClientWidth), dpi_.Py(kClientHeight)})) {
+    window_ = nullptr;
     return;
   }
-  hdc_ = GetDC(hwnd_);  // the private DC; CS_OWNDC makes releasing it unnecessary
+  hdc_ = GetDC(window_);  // the private DC; CS_OWNDC makes releasing it unnecessary
 
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
@@ -83,8 +72,8 @@ ProgressWindow::ProgressWindow(HINSTANCE instance) {
 
   for (const ControlRow& row : kLayout) {
     HWND control = CreateWindowExW(
-        0, row.windowClass, L"", WS_CHILD | WS_VISIBLE | row.style, ToPixels(row.left, dpiX_),
-        ToPixels(row.top, dpiY_), ToPixels(row.width, dpiX_), ToPixels(row.height, dpiY_), hwnd_,
+        0, row.windowClass, L"", WS_CHILD | WS_VISIBLE | row.style, dpi_.Px(row.left),
+        dpi_.Py(row.top), dpi_.Px(row.width), dpi_.Py(row.height), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (row.id == kLabelId) lblProgress_ = control;
@@ -98,34 +87,21 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Close() {
-  if (!hwnd_) return;
-  HWND window = hwnd_;
-  hwnd_ = nullptr;
+  if (!window_) return;
+  HWND window = window_;
+  window_ = nullptr;
   hdc_ = nullptr;
   onPaint_ = nullptr;
   DestroyWindow(window);
 }
 
-LRESULT CALLBACK ProgressWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<ProgressWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // After Close() the object no longer answers for the window being destroyed.
-  if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
-}
-
-LRESULT ProgressWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd_, &ps);
+      BeginPaint(window_, &ps);
       if (onPaint_) onPaint_();
-      EndPaint(hwnd_, &ps);
+      EndPaint(window_, &ps);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -148,12 +124,12 @@ LRESULT ProgressWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // with Close(), which does not come here.
       cmdCancel_Click();
   }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+  return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void ProgressWindow::cmdCancel_Click() { ExitProcess(kExitCancelled); }
 
-void ProgressWindow::SetCaption(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void ProgressWindow::SetCaption(const std::wstring& text) { SetWindowTextW(window_, text.c_str()); }
 
 void ProgressWindow::SetCancelCaption(const std::wstring& text) {
   SetWindowTextW(cmdCancel_, text.c_str());
@@ -162,7 +138,7 @@ void ProgressWindow::SetCancelCaption(const std::wstring& text) {
 void ProgressWindow::SetLabel(const std::wstring& text) {
   RECT before = {};
   GetWindowRect(lblProgress_, &before);
-  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&before), 2);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&before), 2);
   SetWindowTextW(lblProgress_, text.c_str());
   FitLabel();
   // A transparent label does not paint over its old text; the window's background under the
@@ -170,10 +146,11 @@ void ProgressWindow::SetLabel(const std::wstring& text) {
   // click is handled here.
   RECT after = {};
   GetWindowRect(lblProgress_, &after);
-  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&after), 2);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&after), 2);
   RECT both = {};
   UnionRect(&both, &before, &after);
-  RedrawWindow(hwnd_, &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window_, &both, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void ProgressWindow::FitLabel() {
@@ -194,14 +171,14 @@ void ProgressWindow::FitLabel() {
 }
 
 void ProgressWindow::Show() {
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  SetForegroundWindow(hwnd_);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
   SetFocus(cmdCancel_);
-  UpdateWindow(hwnd_);
+  UpdateWindow(window_);
 }
 
 void ProgressWindow::RepaintNow() {
-  RedrawWindow(hwnd_, nullptr, nullptr,
+  RedrawWindow(window_, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
@@ -210,14 +187,14 @@ void ProgressWindow::ProcessPendingEvents() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     // The run has its own end; a quit request is kept for nobody and dropped.
     if (msg.message == WM_QUIT) continue;
-    if (hwnd_ && IsDialogMessageW(hwnd_, &msg)) continue;
+    if (window_ && IsDialogMessageW(window_, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
 void ProgressWindow::ShowWarning(const std::wstring& text, const std::wstring& title) {
-  MessageBoxW(hwnd_, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ProgressWindow::FillRect(const Rect& rect, std::int32_t systemColorPlusOne) {
@@ -233,7 +210,7 @@ void ProgressWindow::DrawEdge(const Rect& rect, unsigned edge, unsigned flags) {
   ::DrawEdge(hdc_, &rc, edge, flags);
 }
 
-double ProgressWindow::TwipsPerPixelX() { return 1440.0 / dpiX_; }
-double ProgressWindow::TwipsPerPixelY() { return 1440.0 / dpiY_; }
+double ProgressWindow::TwipsPerPixelX() { return 1440.0 / dpi_.X; }
+double ProgressWindow::TwipsPerPixelY() { return 1440.0 / dpi_.Y; }
 
 }  // namespace wisket::win32

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "apps/common/window.h"
 #include "platform/run_view.h"
 
 namespace wisket::win32 {
@@ -19,7 +20,7 @@ constexpr UINT kExitCancelled = 2;       // cancel button, Enter, Esc or the clo
 
 inline constexpr wchar_t kProgressWindowClass[] = L"frmDialog";
 
-class ProgressWindow final : public RunView, public Canvas {
+class ProgressWindow final : public RunView, public Canvas, private Window {
  public:
   // Creates the window hidden, centred on the screen, with its label and button.
   explicit ProgressWindow(HINSTANCE instance);
@@ -27,7 +28,7 @@ class ProgressWindow final : public RunView, public Canvas {
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return window_; }
   // The window's paint event (frmDialog::Form_Paint); runs after the background is painted.
   void OnPaint(std::function<void()> handler) { onPaint_ = std::move(handler); }
   // Closes the window without any handler of closing running.
@@ -50,18 +51,16 @@ class ProgressWindow final : public RunView, public Canvas {
   double TwipsPerPixelY() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // cmdCancel_Click: ends the process at once, wherever the run stands.
   [[noreturn]] void cmdCancel_Click();
   void FitLabel();
 
-  HWND hwnd_ = nullptr;
   HWND lblProgress_ = nullptr;
   HWND cmdCancel_ = nullptr;
   HDC hdc_ = nullptr;     // the class's private DC, owned by the window
   HFONT font_ = nullptr;  // owned
-  int dpiX_ = 96, dpiY_ = 96;
+  Dpi dpi_;
   std::function<void()> onPaint_;
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+// What both programs' top-level windows share: the screen's resolution for twips, a frame
+// centred on the screen, and a window procedure that hands each message to the object that
+// created the window.
+#include <windows.h>
+
+namespace wisket::win32 {
+
+// The screen's pixels per inch, read once when a window is laid out.
+struct Dpi {
+  int X = 96, Y = 96;
+  int Px(int twips) const { return MulDiv(twips, X, 1440); }
+  int Py(int twips) const { return MulDiv(twips, Y, 1440); }
+};
+Dpi ScreenDpi();
+
+// A top-level window owned by an object: created with the object as its creation parameter,
+// its messages go to OnMessage for as long as the object holds the window's handle.
+class Window {
+ public:
+  Window() = default;
+  virtual ~Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+ protected:
+  // Creates the window with a client area of `client` pixels, centred on the screen; the
+  // handle is in window_ from WM_NCCREATE on. Null when it cannot be created.
+  HWND CreateCentred(HINSTANCE instance, const wchar_t* className, const wchar_t* title,
+                     DWORD style, DWORD exStyle, SIZE client);
+  // The procedure to register for the window's class.
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+  // Set to null by the object to stop answering for the window (before destroying it, or
+  // when it is gone).
+  HWND window_ = nullptr;
+};
+
+}  // namespace wisket::win32

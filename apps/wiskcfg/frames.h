@@ -1,0 +1,23 @@
+#pragma once
+// The settings window's frames: windows that host controls (the pages and the bordered groups),
+// hand their controls' notifications on to the top-level window, and draw their own etched
+// border with the caption on its top line.
+#include <windows.h>
+
+#include <string>
+
+namespace wisket::win32 {
+
+// How a frame draws itself; each frame keeps a pointer to its own in GWLP_USERDATA.
+struct FrameLook {
+  bool Border = false;
+  std::wstring Caption;
+  HFONT Font = nullptr;
+};
+
+// Registers the frame class (kFrameClass).
+void RegisterFrameClass(HINSTANCE instance);
+// Gives a frame its look; `look` must outlive the frame.
+void SetFrameLook(HWND frame, FrameLook* look);
+
+}  // namespace wisket::win32
