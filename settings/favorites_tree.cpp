@@ -98,7 +98,7 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
       std::wstring iconFile =
           ReadProfileString(profiles_, path + name, kShortcutSection, L"IconFile");
       if (!iconFile.empty() && iconFile.compare(0, 7, kWebIconPrefix) != 0)
-        ShowIcon(*node, iconFile);
+        nodes_[static_cast<std::size_t>(*node)].IconFile = std::move(iconFile);
       if (!IsExcluded(profiles_, ansi_, path + name)) {
         nodes_[static_cast<std::size_t>(*node)].Checked = true;
         nodes_[static_cast<std::size_t>(*parent)].Checked = true;
@@ -113,18 +113,19 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
   return subFolders;
 }
 
-// One image per icon file, shared by every shortcut that names it; a file that gives no picture
-// leaves the node with the web page image.
-void FavoritesTree::ShowIcon(int node, const std::wstring& iconFile) {
-  auto it = images_.find(iconFile);
-  if (it == images_.end()) {
-    std::optional<int> image = icons_.Load(iconFile);
-    if (!image) return;
-    it = images_.emplace(iconFile, *image).first;
-  }
+// One image per icon file, shared by every shortcut that names it and loaded at most once; a
+// file that gives no picture leaves the node with the web page image.
+int FavoritesTree::ShowImage(int node) {
   TreeNode& n = nodes_[static_cast<std::size_t>(node)];
-  n.ImageKey = iconFile;
-  n.Image = it->second;
+  if (n.IconFile.empty()) return n.Image;
+  auto it = images_.find(n.IconFile);
+  if (it == images_.end()) it = images_.emplace(n.IconFile, icons_.Load(n.IconFile)).first;
+  if (it->second) {
+    n.ImageKey = std::move(n.IconFile);
+    n.Image = *it->second;
+  }
+  n.IconFile.clear();
+  return n.Image;
 }
 
 void FavoritesTree::trvBm_NodeCheck(int node) {

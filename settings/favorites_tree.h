@@ -1,8 +1,9 @@
 #pragma once
 // The favourites tree of the settings window's second page, without a window: the favourites
-// folder as nodes with check marks, filled once from the folder, a folder's tick passed down
-// when the user changes it, and the marks written back into every shortcut file. The window
-// (trvBm and imlBm) mirrors these nodes and forwards the user's checks here.
+// folder as nodes with check marks, filled once from the whole folder, a folder's tick passed
+// down when the user changes it, and the marks written back into every shortcut file. The
+// window (trvBm and imlBm) shows these nodes as their folders are opened, asks for their images
+// as they are shown, and forwards the user's checks here.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -41,8 +42,10 @@ struct TreeNode {
   NodeKind Kind = NodeKind::FolderNode;
   std::wstring Key;
   std::wstring Text;
+  // The picture shown; a shortcut's local icon replaces them when the node is first shown.
   std::wstring ImageKey;
   int Image = kIeImageIndex;
+  std::wstring IconFile;  // the local icon file the shortcut names, until it is looked at
   bool Checked = false;
   int Parent = -1;            // -1 for the root only
   std::vector<int> Children;  // in the order they were added
@@ -66,6 +69,9 @@ class FavoritesTree {
   void PropagateCheck(int node);
   // Writes "Ex" = "On" or "Off" into every shortcut file below `node`.
   void WriteMarks(int node);
+  // The image of `node` as it is about to be shown: its local icon, loaded the first time any
+  // node names that file, or the picture it had.
+  int ShowImage(int node);
 
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
   const TreeNode& Node(int index) const { return nodes_[static_cast<std::size_t>(index)]; }
@@ -81,7 +87,6 @@ class FavoritesTree {
   std::optional<int> AddNode(int parent, NodeKind kind, const std::wstring& key,
                              const std::wstring& text, const std::wstring& imageKey, int image);
   void FillTree(const std::wstring& path, int depth);
-  void ShowIcon(int node, const std::wstring& iconFile);
 
   FileSystem& files_;
   ProfileFiles& profiles_;
@@ -90,7 +95,8 @@ class FavoritesTree {
   std::wstring favoritesPath_;
   std::vector<TreeNode> nodes_;
   std::map<std::wstring, int> byKey_;
-  std::map<std::wstring, int> images_;  // local icon file -> image index
+  // Local icon file -> its image index, or nothing when it gave no picture.
+  std::map<std::wstring, std::optional<int>> images_;
   std::set<FolderIdentity> entered_;
   bool marksChanged_ = false;
 };

@@ -133,15 +133,25 @@ TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int
   SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
   if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)))
     SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 3, 8);
+  // Room for many pictures at once: a list that grows by a few copies all its pictures each
+  // time.
+  images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 3, 256);
   AddOwnPictures();
   TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
-  SetWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this), 0);
+  // The tree is subclassed by hand rather than with SetWindowSubclass: every insert and every
+  // item query passes through, and a comctl32 subclass looks its chain up by window property on
+  // each message, which costs far more than the message itself.
+  SetWindowLongPtrW(tree_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  treeProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeProc)));
+  if (SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), 0)) parent_ = parent;
 }
 
 TreePageWin32::~TreePageWin32() {
+  if (parent_) RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
   if (tree_) {
-    RemoveWindowSubclass(tree_, TreeProc, reinterpret_cast<UINT_PTR>(this));
+    if (GetWindowLongPtrW(tree_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TreeProc))
+      SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeProc_));
     DestroyWindow(tree_);
   }
   if (images_) ImageList_Destroy(images_);
@@ -183,37 +193,72 @@ std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
 void TreePageWin32::LoadTree(const std::wstring& favoritesPath) {
   if (!tree_ || model_.NodeCount() > 0) return;
   model_.LoadTree(favoritesPath);
-  SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
-  InsertNodes();
-  SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
-  if (!items_.empty() && items_[FavoritesTree::kRoot])
-    TreeView_Expand(tree_, items_[FavoritesTree::kRoot], TVE_EXPAND);
+  items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
+  opened_.assign(static_cast<std::size_t>(model_.NodeCount()), false);
+  HTREEITEM root = items_[FavoritesTree::kRoot] = InsertItem(FavoritesTree::kRoot, TVI_ROOT);
+  InsertChildren(FavoritesTree::kRoot);
+  if (root) TreeView_Expand(tree_, root, TVE_EXPAND);
   InvalidateRect(tree_, nullptr, TRUE);
   SetFocus(tree_);
 }
 
-// Nodes come parents first, children in their order; an item the control refuses leaves its
-// whole subtree out.
-void TreePageWin32::InsertNodes() {
-  items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
-  for (int i = 0; i < model_.NodeCount(); ++i) {
-    const TreeNode& node = model_.Node(i);
-    TVINSERTSTRUCTW insert{};
-    if (node.Parent >= 0) {
-      insert.hParent = items_[static_cast<std::size_t>(node.Parent)];
-      if (!insert.hParent) continue;
-    } else {
-      insert.hParent = TVI_ROOT;
+// A folder shows its button before its children are in; a shortcut with a local icon asks for
+// its picture when it is first drawn.
+HTREEITEM TreePageWin32::InsertItem(int node, HTREEITEM parent) {
+  const TreeNode& n = model_.Node(node);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask =
+      TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
+  insert.item.pszText = const_cast<wchar_t*>(n.Text.c_str());
+  insert.item.iImage = n.IconFile.empty() ? n.Image : I_IMAGECALLBACK;
+  insert.item.iSelectedImage = insert.item.iImage;
+  insert.item.lParam = node;
+  insert.item.state = CheckState(n.Checked);
+  insert.item.stateMask = TVIS_STATEIMAGEMASK;
+  insert.item.cChildren = n.Children.empty() ? 0 : 1;
+  return TreeView_InsertItem(tree_, &insert);
+}
+
+// Children in their order, with the ticks the model holds now (a tick passed down to them
+// before they were shown included); an item the control refuses leaves its subtree out.
+void TreePageWin32::InsertChildren(int node) {
+  HTREEITEM parent = items_[static_cast<std::size_t>(node)];
+  if (!parent || opened_[static_cast<std::size_t>(node)]) return;
+  opened_[static_cast<std::size_t>(node)] = true;
+  SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
+  for (int child : model_.Node(node).Children)
+    items_[static_cast<std::size_t>(child)] = InsertItem(child, parent);
+  SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+}
+
+int TreePageWin32::NodeOf(LPARAM param) const {
+  return param >= 0 && param < model_.NodeCount() ? static_cast<int>(param) : -1;
+}
+
+bool TreePageWin32::OnTreeNotify(NMHDR& header, LRESULT& result) {
+  if (header.hwndFrom != tree_ || !tree_) return false;
+  switch (header.code) {
+    case TVN_ITEMEXPANDINGW: {
+      const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+      const int node = NodeOf(change.itemNew.lParam);
+      if (node >= 0 && (change.action & TVE_EXPAND)) InsertChildren(node);
+      result = FALSE;  // let it expand
+      return true;
     }
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
-    insert.item.pszText = const_cast<wchar_t*>(node.Text.c_str());
-    insert.item.iImage = node.Image;
-    insert.item.iSelectedImage = node.Image;
-    insert.item.lParam = i;
-    insert.item.state = CheckState(node.Checked);
-    insert.item.stateMask = TVIS_STATEIMAGEMASK;
-    items_[static_cast<std::size_t>(i)] = TreeView_InsertItem(tree_, &insert);
+    case TVN_GETDISPINFOW: {
+      auto& info = reinterpret_cast<NMTVDISPINFOW&>(header);
+      const int node = NodeOf(info.item.lParam);
+      if (node >= 0 && (info.item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))) {
+        info.item.iImage = info.item.iSelectedImage = model_.ShowImage(node);
+        info.item.mask |= TVIF_DI_SETITEM;  // the control keeps it and asks no more
+      }
+      result = 0;
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -240,12 +285,16 @@ void TreePageWin32::TakeUserCheck(HTREEITEM item) {
   // Ticks the program sets agree with the model already, so only the user's changes pass.
   if (checked == model_.Node(node).Checked) return;
   model_.UserCheck(node, checked);
-  std::vector<int> below(model_.Node(node).Children);
+  // The model passed the tick down to every level; the control holds only the items shown so
+  // far, and the rest get their ticks from the model when they are inserted.
+  std::vector<int> below;
+  if (opened_[static_cast<std::size_t>(node)]) below = model_.Node(node).Children;
   while (!below.empty()) {
     int n = below.back();
     below.pop_back();
     SetCheck(n, model_.Node(n).Checked);
-    below.insert(below.end(), model_.Node(n).Children.begin(), model_.Node(n).Children.end());
+    if (opened_[static_cast<std::size_t>(n)])
+      below.insert(below.end(), model_.Node(n).Children.begin(), model_.Node(n).Children.end());
   }
 }
 
@@ -278,20 +327,33 @@ void TreePageWin32::AfterTreeMessage(UINT message, LPARAM lParam) {
   }
 }
 
-LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR) {
-  auto* self = reinterpret_cast<TreePageWin32*>(id);
+LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<TreePageWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const WNDPROC own = self->treeProc_;
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, TreeProc, id);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     self->tree_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(own, window, message, wParam, lParam);
   }
-  LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  LRESULT result = CallWindowProcW(own, window, message, wParam, lParam);
   const bool space = (message == WM_KEYDOWN || message == WM_KEYUP) ? wParam == VK_SPACE
                      : message == WM_CHAR                           ? wParam == L' '
                                                                     : true;
   if (space && self->tree_) self->AfterTreeMessage(message, lParam);
   return result;
+}
+
+LRESULT CALLBACK TreePageWin32::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) {
+  auto* self = reinterpret_cast<TreePageWin32*>(id);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, ParentProc, id);
+    self->parent_ = nullptr;
+  } else if (message == WM_NOTIFY) {
+    LRESULT result = 0;
+    if (self->OnTreeNotify(*reinterpret_cast<NMHDR*>(lParam), result)) return result;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace wisket::win32

@@ -20,14 +20,18 @@ class TreePageWin32 final : public TreePage, private IconLoader {
  public:
   // Creates trvBm as a child of `parent` at `bounds` (pixels, in the parent's client area)
   // with the control id `id`, and imlBm with the three pictures of its own. The user's checks
-  // are taken from the tree's own messages (by a window subclass), so the parent needs no code
-  // for them. Destroy this object before the parent window is gone, or after; both work.
+  // are taken from the tree's own messages, and the tree's requests for a folder's children and
+  // an item's picture from its notifications to `parent` (both by window subclasses), so the
+  // parent needs no code for them. Destroy this object before the parent window is gone, or
+  // after; both work.
   TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id = kDefaultId);
   ~TreePageWin32() override;
   TreePageWin32(const TreePageWin32&) = delete;
   TreePageWin32& operator=(const TreePageWin32&) = delete;
 
   int NodeCount() const override { return model_.NodeCount(); }
+  // Builds the model of the whole folder; the control gets the root and its children, and a
+  // folder's children when the folder is first expanded.
   void LoadTree(const std::wstring& favoritesPath) override;
   bool MarksChanged() const override { return model_.MarksChanged(); }
   void WriteMarks() override;
@@ -40,18 +44,27 @@ class TreePageWin32 final : public TreePage, private IconLoader {
  private:
   std::optional<int> Load(const std::wstring& iconFile) override;
   void AddOwnPictures();
-  void InsertNodes();
+  HTREEITEM InsertItem(int node, HTREEITEM parent);
+  void InsertChildren(int node);
   void SetCheck(int node, bool checked);
   // Takes the control's tick of `item` into the model when the user changed it.
   void TakeUserCheck(HTREEITEM item);
   void AfterTreeMessage(UINT message, LPARAM lParam);
+  // The node an item of the control stands for, or -1.
+  int NodeOf(LPARAM param) const;
+  // Answers the tree's requests; false for a notification left to the parent.
+  bool OnTreeNotify(NMHDR& header, LRESULT& result);
 
-  static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   FavoritesTree model_;
   HWND tree_ = nullptr;
+  HWND parent_ = nullptr;       // subclassed while both windows live
+  WNDPROC treeProc_ = nullptr;  // the control's own procedure, which TreeProc calls
   HIMAGELIST images_ = nullptr;
-  std::vector<HTREEITEM> items_;  // by node index
+  std::vector<HTREEITEM> items_;  // by node index; null until the node is in the control
+  std::vector<bool> opened_;      // by node index: its children are in the control
 };
 
 }  // namespace wisket::win32

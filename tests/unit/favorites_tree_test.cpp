@@ -210,7 +210,7 @@ TEST_F(FavoritesTreeTest, ShowsOnlyLowerCaseUrlFilesAndNoHiddenOrSystemEntries) 
   EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Shown.url|Wisket|Ex=Off"}));
 }
 
-TEST_F(FavoritesTreeTest, LocalIconsShareOneImageAndTheRestShowTheWebPage) {
+TEST_F(FavoritesTreeTest, LocalIconsLoadWhenShownOncePerFileAndTheRestShowTheWebPage) {
   const std::wstring ico = kFav + L"Icon\\www.example.com_favicon.ico";
   p.files.AddFolder(kFav + L"Icon", attr::Directory | attr::Hidden);
   p.files.AddFile(ico, "ICO-bytes");
@@ -221,21 +221,29 @@ TEST_F(FavoritesTreeTest, LocalIconsShareOneImageAndTheRestShowTheWebPage) {
   Add(L"Web.url", Shortcut("http://b.example/", "http://b.example/favicon.ico"));
   Add(L"Missing.url", Shortcut("http://c.example/", "C:\\nowhere\\x.ico"));
   Add(L"Junk.url", Shortcut("http://d.example/", "C:\\junk.ico"));
+  Add(L"AlsoJunk.url", Shortcut("http://d.example/a", "C:\\junk.ico"));
   Add(L"None.url", Shortcut("http://e.example/"));
   Load();
-  const TreeNode& one = tree.Node(At(L"Favorites\\One.url"));
-  const TreeNode& two = tree.Node(At(L"Favorites\\Two.url"));
-  EXPECT_EQ(one.ImageKey, ico);
-  EXPECT_EQ(one.Image, 3);
-  EXPECT_EQ(two.Image, one.Image);
-  EXPECT_EQ(icons.loads[ico], 1);
+  EXPECT_TRUE(icons.loads.empty()) << "nothing is loaded before it is shown";
+  const int one = At(L"Favorites\\One.url"), two = At(L"Favorites\\Two.url");
+  EXPECT_EQ(tree.Node(one).ImageKey, L"Ie");
+  EXPECT_EQ(tree.ShowImage(one), 3);
+  EXPECT_EQ(tree.Node(one).ImageKey, ico);
+  EXPECT_EQ(tree.Node(one).Image, 3);
+  EXPECT_EQ(tree.ShowImage(two), 3);
+  EXPECT_EQ(tree.ShowImage(one), 3);
+  EXPECT_EQ(tree.Node(two).ImageKey, ico);
   for (const auto* key : {L"Favorites\\Web.url", L"Favorites\\Missing.url", L"Favorites\\Junk.url",
-                          L"Favorites\\None.url"}) {
+                          L"Favorites\\AlsoJunk.url", L"Favorites\\None.url"}) {
     SCOPED_TRACE(std::wstring(key).size());
+    EXPECT_EQ(tree.ShowImage(At(key)), kIeImageIndex);
+    EXPECT_EQ(tree.ShowImage(At(key)), kIeImageIndex);
     EXPECT_EQ(tree.Node(At(key)).ImageKey, L"Ie");
-    EXPECT_EQ(tree.Node(At(key)).Image, kIeImageIndex);
   }
-  EXPECT_EQ(icons.loads.count(L"http://b.example/favicon.ico"), 0u);  // never loaded
+  EXPECT_EQ(icons.loads, (std::map<std::wstring, int>{
+                             {ico, 1}, {L"C:\\junk.ico", 1}, {L"C:\\nowhere\\x.ico", 1}}))
+      << "each file once, a web icon never";
+  EXPECT_EQ(tree.ShowImage(At(L"Favorites")), kFavImageIndex);
 }
 
 TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {

@@ -126,6 +126,8 @@ class RemoteTree {
         SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
     return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2;
   }
+  // The item shows an expand button: it has children, in the control or still to come.
+  bool HasButton(HTREEITEM item) const { return Item(item, TVIF_CHILDREN).cChildren != 0; }
   bool Expanded(HTREEITEM item) const {
     return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
            TVIS_EXPANDED;
@@ -142,14 +144,16 @@ class RemoteTree {
     ReadProcessMemory(process_, remote_ + sizeof(TVITEMW), text, 260 * sizeof(wchar_t), nullptr);
     return text;
   }
-  int Image(HTREEITEM item) const {
+  int Image(HTREEITEM item) const { return Item(item, TVIF_IMAGE).iImage; }
+  // The item's fields of `mask` that need no memory of their own.
+  TVITEMW Item(HTREEITEM item, UINT mask) const {
     TVITEMW it{};
-    it.mask = TVIF_IMAGE;
+    it.mask = mask;
     it.hItem = item;
     WriteProcessMemory(process_, remote_, &it, sizeof it, nullptr);
     SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_));
     ReadProcessMemory(process_, remote_, &it, sizeof it, nullptr);
-    return it.iImage;
+    return it;
   }
   // The centre of the item's check box, in the tree's client area: the state image sits left
   // of the item image, which sits left of the text.
@@ -186,6 +190,13 @@ class RemoteTree {
   HANDLE process_ = nullptr;
   char* remote_ = nullptr;
 };
+
+std::vector<std::wstring> Paths(const std::map<std::wstring, HTREEITEM>& items) {
+  std::vector<std::wstring> paths;
+  paths.reserve(items.size());
+  for (const auto& [path, item] : items) paths.push_back(path);
+  return paths;
+}
 
 class WiskcfgTreeGuiTest : public ::testing::Test {
  protected:
@@ -226,6 +237,17 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
     PostMessageW(tree, WM_CHAR, L' ', 0x00390001);
     PostMessageW(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
   }
+  // Waits for the settings window, selects the favourites page and waits for its tree.
+  void OpenFavoritesPage(HWND& window, HWND& tree) {
+    window = WaitForTopLevel(0, nullptr, kCaption, 30000);
+    ASSERT_NE(window, nullptr);
+    HWND tabs = FindDescendant(window, WC_TABCONTROLW);
+    tree = FindDescendant(window, WC_TREEVIEWW);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(tree, nullptr);
+    SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000));
+  }
   void Click(HWND tree, POINT at) {
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
@@ -239,14 +261,8 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
 TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours) {
   Process cfg = Process::Start(folder.SettingsProgram());
   ASSERT_TRUE(cfg.started());
-  HWND window = WaitForTopLevel(0, nullptr, kCaption, 30000);
-  ASSERT_NE(window, nullptr);
-  HWND tabs = FindDescendant(window, WC_TABCONTROLW);
-  HWND tree = FindDescendant(window, WC_TREEVIEWW);
-  ASSERT_NE(tabs, nullptr);
-  ASSERT_NE(tree, nullptr);
-  SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000));
+  HWND window = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
 
   RemoteTree remote(tree);
   ASSERT_TRUE(remote.ok());
@@ -256,14 +272,20 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   EXPECT_TRUE(remote.Expanded(root));
   std::map<std::wstring, HTREEITEM> items;
   remote.Collect(root, L"", items);
-  std::vector<std::wstring> shown;
-  shown.reserve(items.size());
-  for (const auto& [path, item] : items) shown.push_back(path);
-  // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url".
-  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
-                                              L"News\\Daily", L"News\\Weekly", kGreekName}));
-  ASSERT_EQ(items.size(), 7u);
+  // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url". A folder's
+  // children come into the control when it is first expanded; its button shows before.
+  EXPECT_EQ(Paths(items),
+            (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News", kGreekName}));
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_FALSE(remote.Expanded(items[L"News"]));
+  EXPECT_TRUE(remote.HasButton(items[L"News"]));
+  EXPECT_FALSE(remote.HasButton(items[L"Empty"]));
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News"]));
+  items.clear();
+  remote.Collect(root, L"", items);
+  EXPECT_EQ(Paths(items), (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
+                                                     L"News\\Daily", L"News\\Weekly", kGreekName}));
+  ASSERT_EQ(items.size(), 7u);
 
   struct Tick {
     const wchar_t* path;
@@ -292,7 +314,6 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   // Untick a shortcut and a folder with Space; the folder's tick goes down to both shortcuts.
   PressSpace(tree, items[L"Example"]);
   expectTicks({{L"Example", false}});
-  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News"]));
   PressSpace(tree, items[L"News"]);
   expectTicks({{L"News", false}, {L"News\\Daily", false}, {L"News\\Weekly", false}});
   // Tick one of them again: the folder stays unticked.
@@ -353,6 +374,87 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   ASSERT_EQ(run.WaitForExit(120000), std::optional<DWORD>(0));
   for (const auto* url : kept) EXPECT_TRUE(Cached(url)) << std::string(url, url + wcslen(url));
   for (const auto* url : gone) EXPECT_FALSE(Cached(url)) << std::string(url, url + wcslen(url));
+}
+
+// Folders start collapsed and their children come into the control only when first expanded:
+// ticks given to a folder before that reach its children through the model, and OK writes the
+// mark of every shortcut, shown or never shown.
+TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEveryMark) {
+  const std::wstring blue = fav + L"\\Icon\\local.example.org_favicon.ico";
+  ASSERT_TRUE(WriteBytes(blue, IconFileBytes(30, 30, 220)));
+  ASSERT_TRUE(MakeFolders(fav + L"\\News\\Local"));
+  ASSERT_TRUE(MakeFolders(fav + L"\\Sport"));
+  ASSERT_TRUE(MakeFolders(fav + L"\\Tech"));
+  Add(L"News\\Local\\Town.url", "http://town.example.org/",
+      "IconFile=" + Ansi(blue) + "\r\nIconIndex=0\r\n");
+  Add(L"Sport\\Match.url", "http://match.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
+  Add(L"Sport\\Club.url", "http://club.example.org/", "");
+  Add(L"Tech\\Gadget.url", "http://gadget.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
+  Add(L"Tech\\Phone.url", "http://phone.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
+
+  Process cfg = Process::Start(folder.SettingsProgram());
+  ASSERT_TRUE(cfg.started());
+  HWND window = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
+  RemoteTree remote(tree);
+  ASSERT_TRUE(remote.ok());
+  HTREEITEM root = remote.Next(nullptr, TVGN_ROOT);
+  std::map<std::wstring, HTREEITEM> items;
+  remote.Collect(root, L"", items);
+  for (const wchar_t* folderName : {L"News", L"Sport", L"Tech"}) {
+    SCOPED_TRACE(folderName);
+    ASSERT_EQ(items.count(folderName), 1u);
+    EXPECT_TRUE(remote.Children(items[folderName]).empty()) << "filled before it was opened";
+  }
+  auto waitTicked = [&](const std::wstring& path, bool ticked) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(WaitFor([&] { return remote.Ticked(items[path]) == ticked; }, 5000));
+  };
+  waitTicked(L"Tech", false);
+
+  // News: unticked, ticked and unticked again while collapsed; Tech ticked, never opened.
+  for (bool ticked : {false, true, false}) {
+    PressSpace(tree, items[L"News"]);
+    waitTicked(L"News", ticked);
+  }
+  PressSpace(tree, items[L"Tech"]);
+  waitTicked(L"Tech", true);
+
+  // Opened level by level, News shows the tick it was given at every depth.
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News"]));
+  remote.Collect(root, L"", items);
+  ASSERT_EQ(items.count(L"News\\Local"), 1u);
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News\\Local"]));
+  remote.Collect(root, L"", items);
+  ASSERT_EQ(items.count(L"News\\Local\\Town"), 1u);
+  for (const wchar_t* path :
+       {L"News\\Daily", L"News\\Weekly", L"News\\Local", L"News\\Local\\Town"})
+    waitTicked(path, false);
+  // Its local icon is shown once its folder is open: an image of its own, after the fixed
+  // three and apart from the other icon file's.
+  const int townImage = remote.Image(items[L"News\\Local\\Town"]);
+  EXPECT_GE(townImage, 3);
+  EXPECT_NE(townImage, remote.Image(items[L"Example"]));
+  EXPECT_EQ(remote.Image(items[L"Example"]) + townImage, 3 + 4) << "two files, two images";
+
+  HWND ok = FindDescendant(window, WC_BUTTONW, L"OK");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  ASSERT_TRUE(cfg.WaitForExit(30000).has_value());
+  const std::pair<const wchar_t*, const wchar_t*> marks[] = {{L"News\\Daily.url", L"Off"},
+                                                             {L"News\\Weekly.url", L"Off"},
+                                                             {L"News\\Local\\Town.url", L"Off"},
+                                                             {L"Tech\\Gadget.url", L"On"},
+                                                             {L"Tech\\Phone.url", L"On"},
+                                                             {L"Sport\\Match.url", L"Off"},
+                                                             {L"Sport\\Club.url", L"On"},
+                                                             {L"Example.url", L"On"},
+                                                             {L"Blog.url", L"On"},
+                                                             {kGreekFile.c_str(), L"On"}};
+  for (const auto& [file, mark] : marks) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Mark(fav + L"\\" + file), mark);
+  }
 }
 
 }  // namespace
