@@ -519,18 +519,19 @@ void RecordingView::RepaintNow() {
   if (onPaint) onPaint();
 }
 
-void RecordingView::FillRect(const Rect& r, std::int32_t brush) {
+void RecordingView::FillRect(const Rect& r, SystemBrush brush) {
   if (recordDrawing)
     log.push_back(L"fill:" + std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," +
                   std::to_wstring(r.Right) + L"," + std::to_wstring(r.Bottom) + L"/" +
-                  std::to_wstring(brush));
+                  std::to_wstring(static_cast<std::int32_t>(brush)));
 }
 
-void RecordingView::DrawEdge(const Rect& r, unsigned edge, unsigned flags) {
+void RecordingView::DrawEdge(const Rect& r, EdgeStyle edge, EdgeSides sides) {
   if (recordDrawing)
     log.push_back(L"edge:" + std::to_wstring(r.Left) + L"," + std::to_wstring(r.Top) + L"," +
                   std::to_wstring(r.Right) + L"," + std::to_wstring(r.Bottom) + L"/" +
-                  std::to_wstring(edge) + L"," + std::to_wstring(flags));
+                  std::to_wstring(static_cast<unsigned>(edge)) + L"," +
+                  std::to_wstring(static_cast<unsigned>(sides)));
 }
 
 }  // namespace wisket::testing

@@ -190,8 +190,8 @@ class RecordingView final : public RunView, public Canvas {
   }
   Canvas& DeviceContext() override { return *this; }
 
-  void FillRect(const Rect& r, std::int32_t brush) override;
-  void DrawEdge(const Rect& r, unsigned edge, unsigned flags) override;
+  void FillRect(const Rect& r, SystemBrush brush) override;
+  void DrawEdge(const Rect& r, EdgeStyle edge, EdgeSides sides) override;
   double TwipsPerPixelX() override { return twipsX; }
   double TwipsPerPixelY() override { return twipsY; }
 

@@ -3,8 +3,8 @@
 // and looks only at files, the shell and the cache.
 #include <string>
 
+#include "platform/tree_page.h"
 #include "settings/frm_setting.h"
-#include "settings/tree_page.h"
 
 namespace wisket::testing {
 
@@ -21,7 +21,7 @@ class QuietSettingView final : public SettingView {
   void BringToFront(int) override {}
   void RepaintNow(int) override {}
   void SetPointer(Pointer) override {}
-  void ShowMessage(const std::wstring&, const std::wstring&, int) override { ++boxes; }
+  void ShowMessage(const std::wstring&, const std::wstring&, MessageStyle) override { ++boxes; }
   void Close() override {}
   int boxes = 0;
 };

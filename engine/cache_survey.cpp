@@ -73,7 +73,7 @@ void FileEntry(RunContext& run, const UrlCacheEntry& entry) {
     AddHistoryEntry(run, entry, url);
   } else if (url.find(L"http://") != std::wstring::npos) {
     AddNormalEntry(run, entry, url);
-  } else if (url.find(L"Visited: ") != std::wstring::npos) {
+  } else if (url.find(kVisitedMarker) != std::wstring::npos) {
     AddHistoryEntry(run, entry, url);
   } else if (url.find(L"Cookie:") != std::wstring::npos) {
     AddCookieEntry(run, entry, url);

@@ -72,7 +72,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       InsertTagged(state.lstUrl, link, ClassifyRootLink(link, run.Config.ExceptionOrganizations));
     }
     InsertTagged(state.lstCache, kHttp + link, 1);
-    InsertTagged(state.lstVisit, L"Visited: " + state.LoginPrefix + kHttp + link, 1);
+    InsertTagged(state.lstVisit, state.HistoryPrefix() + link, 1);
   }
 }
 

@@ -61,7 +61,7 @@ void clsProgress::Refresh() {
     rcInner_.Right = Clamp32(rcInner_.Left + done * width / range);
     hDC_->FillRect(rcInner_, hBrush_);
   }
-  hDC_->DrawEdge(rcOuter_, kBdrSunkenOuter, kBfRect);
+  hDC_->DrawEdge(rcOuter_, EdgeStyle::SunkenOuter, EdgeSides::All);
 }
 
 void clsProgress::Min(std::int32_t lNewValue) { Min_ = Value_ = lNewValue; }

@@ -3,12 +3,12 @@
 // the left, painted with FillRect and DrawEdge on the window's own device context.
 #include <cstdint>
 
-#include "platform/run_view.h"
+#include "platform/canvas.h"
 
 namespace wisket {
 
-constexpr std::int32_t kBrushActiveCaption = 3;    // COLOR_ACTIVECAPTION + 1
-constexpr std::int32_t kBrushInactiveBorder = 12;  // COLOR_INACTIVEBORDER + 1
+inline constexpr SystemBrush kBrushActiveCaption = SystemBrush::ActiveCaption;
+inline constexpr SystemBrush kBrushInactiveBorder = SystemBrush::InactiveBorder;
 
 // Place in twips, Value/Min/Max in the caller's units. No property draws; Refresh, Progress and
 // Working draw at once on hDC (nothing is drawn while hDC is unset).
@@ -33,7 +33,7 @@ class clsProgress {
   // Read access for tests and the window.
   const Rect& rcOuter() const { return rcOuter_; }
   const Rect& rcInner() const { return rcInner_; }
-  std::int32_t hBrush() const { return hBrush_; }
+  SystemBrush hBrush() const { return hBrush_; }
   std::int32_t MinValue() const { return Min_; }
   std::int32_t MaxValue() const { return Max_; }
 
@@ -43,7 +43,7 @@ class clsProgress {
 
   Rect rcOuter_;
   Rect rcInner_;
-  std::int32_t hBrush_ = kBrushActiveCaption;
+  SystemBrush hBrush_ = kBrushActiveCaption;
   std::int32_t Value_ = 0;
   std::int32_t Min_ = 0;
   std::int32_t Max_ = 100;

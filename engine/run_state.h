@@ -13,6 +13,9 @@
 
 namespace wisket {
 
+// What a history entry's address starts with, before the user's login.
+inline constexpr wchar_t kVisitedMarker[] = L"Visited: ";
+
 // Tag of an lstUrl entry.
 enum RootClass : std::int32_t { NoRootLink = 0, WwwRoot = 1, BareDomainRoot = 2 };
 
@@ -22,6 +25,8 @@ struct RunState {
 
   std::wstring FavoritesPath;  // ends in "\"
   std::wstring LoginPrefix;    // login name + "@"
+  // The start of this user's history entries for http addresses: "Visited: login@http://".
+  std::wstring HistoryPrefix() const { return kVisitedMarker + LoginPrefix + L"http://"; }
   clsProgress ProgressBar;
   WorkingList lstUrl;
   WorkingList lstCache;

@@ -261,7 +261,7 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
     prefix = L"http://";
   } else if (entryType == kUrlHistoryCacheEntry) {
     list = &run.State.lstVisit;
-    prefix = L"Visited: " + run.State.LoginPrefix + L"http://";
+    prefix = run.State.HistoryPrefix();
   } else {
     return;
   }

@@ -13,17 +13,10 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/icon_loader.h"
 #include "platform/profile_files.h"
 
 namespace wisket {
-
-// Loads the picture of a local icon file into the image list; the image's index, or nothing
-// when the file is missing or holds no picture the loader knows.
-class IconLoader {
- public:
-  virtual ~IconLoader() = default;
-  virtual std::optional<int> Load(const std::wstring& iconFile) = 0;
-};
 
 enum class NodeKind { RootNode, FolderNode, ShortcutNode };
 

@@ -98,8 +98,8 @@ frmSetting::frmSetting(Platform& sys, TreePage& tree, SettingView& view,
                        std::wstring decimalSeparator)
     : sys_(sys), tree_(tree), view_(view), decimalSeparator_(std::move(decimalSeparator)) {
   enabled_.fill(true);
-  text_[Index(Ctl::txtDay0)] = L"180";
-  text_[Index(Ctl::txtDay1)] = L"90";
+  for (int i = 0; i < 2; ++i)
+    text_[Index(txtDay(i))] = std::to_wstring(kDefaultDays[static_cast<std::size_t>(i)]);
 }
 
 frmSetting::Opening frmSetting::Form_Load() {
@@ -175,7 +175,7 @@ void frmSetting::TabStrip1_Click(int index) {
   SetPointer(Pointer::Hourglass);
   favoritesPath_ = sys_.Sh.SpecialFolder(kCsidlFavorites) + L"\\";
   if (favoritesPath_ == L"\\") {
-    view_.ShowMessage(sys_.Sh.LoadText(kTextNoFavorites), L"", kWarningStyle);
+    view_.ShowMessage(sys_.Sh.LoadText(kTextNoFavorites), L"", MessageStyle::Warning);
     SetPointer(Pointer::Normal);
     return;
   }

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "settings/tree_page.h"
+#include "platform/setting_view.h"
+#include "platform/tree_page.h"
 #include "support/settings_file.h"
 
 namespace wisket {
@@ -25,6 +26,8 @@ inline constexpr wchar_t kCleanerFileName[] = L"Wiskrun.exe";
 inline constexpr wchar_t kHelpFileName[] = L"Wiskrun.chm";
 inline constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
 
+// The day boxes' starting values: days to keep old caches, and old cookies.
+inline constexpr std::array<int, 2> kDefaultDays{180, 90};
 // The day boxes' spinner range.
 inline constexpr int kDayMin = 0;
 inline constexpr int kDayMax = 720;
@@ -35,83 +38,7 @@ inline constexpr int kDayBoxChars = 3;
 inline constexpr int kPageStartLeft = 280;
 inline constexpr int kPageShownLeft = 285;
 inline constexpr int kPageHiddenLeft = 7000;
-// MB_OK | MB_ICONEXCLAMATION.
-inline constexpr int kWarningStyle = 48;
 inline constexpr int kTextNoFavorites = 301;
-
-// Every control that the window's rules read or change.
-enum class Ctl : int {
-  TabStrip1,
-  fraStage0,
-  fraStage1,
-  fraRun,
-  chkRun0,
-  chkRun1,
-  chkRun2,
-  chkRun3,
-  fraLAP0,
-  chkLAP0,
-  lblDay0,
-  txtDay0,
-  updDay0,
-  fraLAP1,
-  chkLAP1,
-  lblDay1,
-  txtDay1,
-  updDay1,
-  chkRoot,
-  fraRoot,
-  lblHead0,
-  txtOrg,
-  lblHead1,
-  txtStr,
-  Label3,
-  lblHead2,
-  trvBm,
-  cmdOk,
-  cmdCancel,
-  Count
-};
-inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
-
-// The members of the control groups by index, as the window names them.
-constexpr Ctl chkRun(int i) {
-  return i == 0 ? Ctl::chkRun0 : i == 1 ? Ctl::chkRun1 : i == 2 ? Ctl::chkRun2 : Ctl::chkRun3;
-}
-constexpr Ctl chkLAP(int i) { return i == 0 ? Ctl::chkLAP0 : Ctl::chkLAP1; }
-constexpr Ctl fraLAP(int i) { return i == 0 ? Ctl::fraLAP0 : Ctl::fraLAP1; }
-constexpr Ctl lblDay(int i) { return i == 0 ? Ctl::lblDay0 : Ctl::lblDay1; }
-constexpr Ctl txtDay(int i) { return i == 0 ? Ctl::txtDay0 : Ctl::txtDay1; }
-constexpr Ctl updDay(int i) { return i == 0 ? Ctl::updDay0 : Ctl::updDay1; }
-constexpr Ctl fraStage(int i) { return i == 0 ? Ctl::fraStage0 : Ctl::fraStage1; }
-
-// A check box's value: only Checked counts as ticked.
-enum CheckValue : int { Unchecked = 0, Checked = 1, Grayed = 2 };
-
-enum class Pointer { Normal, Hourglass };
-
-// What the window does on the object's behalf.
-class SettingView {
- public:
-  virtual ~SettingView() = default;
-  virtual void SetEnabled(Ctl control, bool enabled) = 0;
-  virtual void SetValue(Ctl checkBox, int value) = 0;
-  // Sets a text box's text without reporting it back as an edit.
-  virtual void SetText(Ctl textBox, const std::wstring& text) = 0;
-  // Sets the position of updDay(index) and nothing else: the bound box keeps its text.
-  virtual void SetSpinner(int index, int value) = 0;
-  virtual void SelectText(Ctl textBox, int start, int length) = 0;
-  // Puts the focus into a control once the current event has been handled.
-  virtual void SetFocus(Ctl control) = 0;
-  // Moves fraStage(page) to the given left edge (twips) and shows or hides it.
-  virtual void PlacePage(int page, int leftTwips, bool visible) = 0;
-  virtual void BringToFront(int page) = 0;
-  virtual void RepaintNow(int page) = 0;
-  virtual void SetPointer(Pointer pointer) = 0;
-  // A modal message box owned by the window; returns when the user has answered.
-  virtual void ShowMessage(const std::wstring& text, const std::wstring& title, int style) = 0;
-  virtual void Close() = 0;
-};
 
 // A text as the user's locale writes a number: blanks, an optional sign, decimal digits with at
 // most one decimal separator (at least one digit in all), blanks.
@@ -195,7 +122,7 @@ class frmSetting {
   std::array<int, kControlCount> value_{};
   std::array<bool, kControlCount> enabled_{};
   std::array<std::wstring, kControlCount> text_{};
-  std::array<int, 2> spinner_{180, 90};
+  std::array<int, 2> spinner_ = kDefaultDays;
   // A day box that was edited or entered and has not passed validation since.
   std::array<bool, 2> validationDue_{};
   std::array<bool, 2> pageVisible_{true, false};

@@ -177,17 +177,20 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   }
 }
 
-// Binding a spinner aligns it to the box's right end and narrows the box; both then go back to
-// their places in the table, where the spinner lies over the box's right end inside its border,
-// and the box keeps its digits clear of it.
+// Each day box starts with its default and gets its spinner. Binding a spinner aligns it to the
+// box's right end and narrows the box; both then go back to their places in the table, where
+// the spinner lies over the box's right end inside its border, and the box keeps its digits
+// clear of it.
 void FrmSettingWindow::BindSpinners() {
   for (int i = 0; i < 2; ++i) {
     const Row& up = RowOf(updDay(i));
     const Row& box = RowOf(txtDay(i));
     HWND spinner = Control(updDay(i)), edit = Control(txtDay(i));
+    const int days = kDefaultDays[static_cast<std::size_t>(i)];
+    SetWindowTextW(edit, std::to_wstring(days).c_str());
     SendMessageW(spinner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
     SendMessageW(spinner, UDM_SETRANGE32, kDayMin, kDayMax);
-    SendMessageW(spinner, UDM_SETPOS32, 0, i == 0 ? 180 : 90);
+    SendMessageW(spinner, UDM_SETPOS32, 0, days);
     SetWindowPos(edit, nullptr, Px(box.Left), Py(box.Top), Px(box.Width), Py(box.Height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(spinner, HWND_TOP, Px(up.Left), Py(up.Top), Px(up.Width), Py(up.Height),
@@ -275,7 +278,10 @@ void FrmSettingWindow::SetPointer(Pointer pointer) {
   SetCursor(LoadCursorW(nullptr, hourglass_ ? IDC_WAIT : IDC_ARROW));
 }
 
-void FrmSettingWindow::ShowMessage(const std::wstring& text, const std::wstring& title, int style) {
+static_assert(static_cast<UINT>(MessageStyle::Warning) == (MB_OK | MB_ICONEXCLAMATION));
+
+void FrmSettingWindow::ShowMessage(const std::wstring& text, const std::wstring& title,
+                                   MessageStyle style) {
   ::MessageBoxW(window_, text.c_str(), title.c_str(), static_cast<UINT>(style));
 }
 

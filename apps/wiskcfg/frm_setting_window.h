@@ -11,9 +11,9 @@
 #include "apps/common/window.h"
 #include "apps/wiskcfg/frames.h"
 #include "apps/wiskcfg/setting_layout.h"
+#include "platform/tree_page.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/frm_setting.h"
-#include "settings/tree_page.h"
 
 namespace wisket::win32 {
 
@@ -39,7 +39,8 @@ class FrmSettingWindow final : public SettingView, private Window {
   void BringToFront(int page) override;
   void RepaintNow(int page) override;
   void SetPointer(Pointer pointer) override;
-  void ShowMessage(const std::wstring& text, const std::wstring& title, int style) override;
+  void ShowMessage(const std::wstring& text, const std::wstring& title,
+                   MessageStyle style) override;
   void Close() override;
 
  private:

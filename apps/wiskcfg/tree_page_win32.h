@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/tree_page.h"
 #include "settings/favorites_tree.h"
-#include "settings/tree_page.h"
 
 namespace wisket::win32 {
 

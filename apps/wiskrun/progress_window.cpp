@@ -197,17 +197,23 @@ void ProgressWindow::ShowWarning(const std::wstring& text, const std::wstring& t
   MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void ProgressWindow::FillRect(const Rect& rect, std::int32_t systemColorPlusOne) {
+// The canvas's numbers are the platform's own.
+static_assert(static_cast<int>(SystemBrush::ActiveCaption) == COLOR_ACTIVECAPTION + 1);
+static_assert(static_cast<int>(SystemBrush::InactiveBorder) == COLOR_INACTIVEBORDER + 1);
+static_assert(static_cast<UINT>(EdgeStyle::SunkenOuter) == BDR_SUNKENOUTER);
+static_assert(static_cast<UINT>(EdgeSides::All) == BF_RECT);
+
+void ProgressWindow::FillRect(const Rect& rect, SystemBrush brush) {
   if (!hdc_) return;
   RECT rc = ToRect(rect);
   // A system colour index + 1 in place of a brush handle selects that colour's brush.
-  ::FillRect(hdc_, &rc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(systemColorPlusOne)));
+  ::FillRect(hdc_, &rc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(brush)));
 }
 
-void ProgressWindow::DrawEdge(const Rect& rect, unsigned edge, unsigned flags) {
+void ProgressWindow::DrawEdge(const Rect& rect, EdgeStyle edge, EdgeSides sides) {
   if (!hdc_) return;
   RECT rc = ToRect(rect);
-  ::DrawEdge(hdc_, &rc, edge, flags);
+  ::DrawEdge(hdc_, &rc, static_cast<UINT>(edge), static_cast<UINT>(sides));
 }
 
 double ProgressWindow::TwipsPerPixelX() { return 1440.0 / dpi_.X; }

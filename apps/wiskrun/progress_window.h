@@ -45,8 +45,8 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   Canvas& DeviceContext() override { return *this; }
 
   // Canvas
-  void FillRect(const Rect& rect, std::int32_t systemColorPlusOne) override;
-  void DrawEdge(const Rect& rect, unsigned edge, unsigned flags) override;
+  void FillRect(const Rect& rect, SystemBrush brush) override;
+  void DrawEdge(const Rect& rect, EdgeStyle edge, EdgeSides sides) override;
   double TwipsPerPixelX() override;
   double TwipsPerPixelY() override;
 

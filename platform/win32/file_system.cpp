@@ -9,6 +9,14 @@
 
 namespace wisket::win32 {
 
+// The attribute bits of FileSystem are the platform's own; they pass through unchanged.
+static_assert(attr::ReadOnly == FILE_ATTRIBUTE_READONLY);
+static_assert(attr::Hidden == FILE_ATTRIBUTE_HIDDEN);
+static_assert(attr::System == FILE_ATTRIBUTE_SYSTEM);
+static_assert(attr::Directory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(attr::Archive == FILE_ATTRIBUTE_ARCHIVE);
+static_assert(attr::ReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
+
 namespace {
 
 // Attributes a replaced file hands on to its successor (a read-only one is never replaced).

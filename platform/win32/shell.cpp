@@ -8,6 +8,9 @@
 
 namespace wisket::win32 {
 
+// Special folders are named by the platform's own numbers.
+static_assert(kCsidlFavorites == CSIDL_FAVORITES);
+
 std::wstring Win32Shell::SpecialFolder(int csidl) {
   ItemList items;
   // The result code says no more than an empty item list does.

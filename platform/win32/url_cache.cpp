@@ -4,6 +4,11 @@
 
 namespace wisket::win32 {
 
+// The entry types of UrlCacheEntry are the platform's own; they pass through unchanged.
+static_assert(kNormalCacheEntry == NORMAL_CACHE_ENTRY);
+static_assert(kCookieCacheEntry == COOKIE_CACHE_ENTRY);
+static_assert(kUrlHistoryCacheEntry == URLHISTORY_CACHE_ENTRY);
+
 namespace {
 
 std::uint64_t ToUint64(const FILETIME& t) {

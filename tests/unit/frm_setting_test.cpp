@@ -61,8 +61,10 @@ class RecordingSettingView final : public SettingView {
   void SetPointer(Pointer p) override {
     Log(p == Pointer::Hourglass ? "hourglass" : "normal pointer");
   }
-  void ShowMessage(const std::wstring& text, const std::wstring& title, int style) override {
-    Log("message " + Narrow(text) + "|" + Narrow(title) + "|" + std::to_string(style));
+  void ShowMessage(const std::wstring& text, const std::wstring& title,
+                   MessageStyle style) override {
+    Log("message " + Narrow(text) + "|" + Narrow(title) + "|" +
+        std::to_string(static_cast<int>(style)));
   }
   void Close() override { Log("close"); }
 

@@ -111,7 +111,8 @@ class Generator {
 struct Outcome {
   Entries cache, visit;
   std::vector<std::wstring> log;
-  std::int32_t value = 0, brush = 0;
+  std::int32_t value = 0;
+  SystemBrush brush{};
 };
 
 Outcome Widen(const Scenario& s, bool literal) {

@@ -1,0 +1,89 @@
+#pragma once
+// The settings window as its rules drive it: the controls by name, and what the window does on
+// the rules' behalf.
+#include <string>
+
+namespace wisket {
+
+// Every control that the window's rules read or change.
+enum class Ctl : int {
+  TabStrip1,
+  fraStage0,
+  fraStage1,
+  fraRun,
+  chkRun0,
+  chkRun1,
+  chkRun2,
+  chkRun3,
+  fraLAP0,
+  chkLAP0,
+  lblDay0,
+  txtDay0,
+  updDay0,
+  fraLAP1,
+  chkLAP1,
+  lblDay1,
+  txtDay1,
+  updDay1,
+  chkRoot,
+  fraRoot,
+  lblHead0,
+  txtOrg,
+  lblHead1,
+  txtStr,
+  Label3,
+  lblHead2,
+  trvBm,
+  cmdOk,
+  cmdCancel,
+  Count
+};
+inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
+
+// The members of the control groups by index, as the window names them.
+constexpr Ctl chkRun(int i) {
+  return i == 0 ? Ctl::chkRun0 : i == 1 ? Ctl::chkRun1 : i == 2 ? Ctl::chkRun2 : Ctl::chkRun3;
+}
+constexpr Ctl chkLAP(int i) { return i == 0 ? Ctl::chkLAP0 : Ctl::chkLAP1; }
+constexpr Ctl fraLAP(int i) { return i == 0 ? Ctl::fraLAP0 : Ctl::fraLAP1; }
+constexpr Ctl lblDay(int i) { return i == 0 ? Ctl::lblDay0 : Ctl::lblDay1; }
+constexpr Ctl txtDay(int i) { return i == 0 ? Ctl::txtDay0 : Ctl::txtDay1; }
+constexpr Ctl updDay(int i) { return i == 0 ? Ctl::updDay0 : Ctl::updDay1; }
+constexpr Ctl fraStage(int i) { return i == 0 ? Ctl::fraStage0 : Ctl::fraStage1; }
+
+// A check box's value: only Checked counts as ticked.
+enum CheckValue : int { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+enum class Pointer { Normal, Hourglass };
+
+// The kinds of message box the window shows, numbered as the platform's style bits (the adapter
+// checks the numbers against its headers).
+enum class MessageStyle : int {
+  Warning = 48,  // an exclamation icon and one OK button
+};
+
+// What the window does on the object's behalf.
+class SettingView {
+ public:
+  virtual ~SettingView() = default;
+  virtual void SetEnabled(Ctl control, bool enabled) = 0;
+  virtual void SetValue(Ctl checkBox, int value) = 0;
+  // Sets a text box's text without reporting it back as an edit.
+  virtual void SetText(Ctl textBox, const std::wstring& text) = 0;
+  // Sets the position of updDay(index) and nothing else: the bound box keeps its text.
+  virtual void SetSpinner(int index, int value) = 0;
+  virtual void SelectText(Ctl textBox, int start, int length) = 0;
+  // Puts the focus into a control once the current event has been handled.
+  virtual void SetFocus(Ctl control) = 0;
+  // Moves fraStage(page) to the given left edge (twips) and shows or hides it.
+  virtual void PlacePage(int page, int leftTwips, bool visible) = 0;
+  virtual void BringToFront(int page) = 0;
+  virtual void RepaintNow(int page) = 0;
+  virtual void SetPointer(Pointer pointer) = 0;
+  // A modal message box owned by the window; returns when the user has answered.
+  virtual void ShowMessage(const std::wstring& text, const std::wstring& title,
+                           MessageStyle style) = 0;
+  virtual void Close() = 0;
+};
+
+}  // namespace wisket
