@@ -27,27 +27,30 @@ file(GLOB WISKET_APPS_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/
 add_library(wisket_apps_common STATIC ${WISKET_APPS_COMMON_SOURCES})
 target_link_libraries(wisket_apps_common PUBLIC wisket_win32)
 
+# The resource compiler reports no dependencies, so the files its scripts pull in are named
+# here: an edited string table, manifest or icon rebuilds the programs' resources.
+file(GLOB WISKET_COMMON_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/common/*.rc
+  ${CMAKE_SOURCE_DIR}/apps/common/*.h ${CMAKE_SOURCE_DIR}/apps/common/*.manifest
+  ${CMAKE_SOURCE_DIR}/apps/common/*.ico)
+
+# Each program: its main.cpp and resources; the rest of its folder is a library (wisket_<app>),
+# which the timed build of the cleaner in tools/ links too.
 foreach(app wiskrun wiskcfg)
-  file(GLOB app_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/apps/${app}/*.cpp ${CMAKE_SOURCE_DIR}/apps/${app}/*.rc)
+  file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/${app}/*.cpp)
+  list(REMOVE_ITEM app_sources ${CMAKE_SOURCE_DIR}/apps/${app}/main.cpp)
+  add_library(wisket_${app} STATIC ${app_sources})
+  target_include_directories(wisket_${app} PUBLIC ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
+  target_link_libraries(wisket_${app} PUBLIC wisket_apps_common)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/apps/${app}/${app}.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${WISKET_COMMON_RESOURCES})
   if(app STREQUAL "wiskrun")
     set(exe Wiskrun)
   else()
     set(exe Wiskcfg)
   endif()
-  add_executable(${exe} WIN32 ${app_sources})
-  # The resource compiler reports no dependencies, so the files its scripts pull in are named
-  # here: an edited string table, manifest or icon rebuilds both programs' resources.
-  file(GLOB common_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/common/*.rc
-    ${CMAKE_SOURCE_DIR}/apps/common/*.h ${CMAKE_SOURCE_DIR}/apps/common/*.manifest
-    ${CMAKE_SOURCE_DIR}/apps/common/*.ico)
-  foreach(src ${app_sources})
-    if(src MATCHES "\\.rc$")
-      set_property(SOURCE ${src} APPEND PROPERTY OBJECT_DEPENDS ${common_resources})
-    endif()
-  endforeach()
-  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/apps ${CMAKE_SOURCE_DIR}/apps/common)
-  target_link_libraries(${exe} PRIVATE wisket_apps_common -municode)
+  add_executable(${exe} WIN32 ${CMAKE_SOURCE_DIR}/apps/${app}/main.cpp
+    ${CMAKE_SOURCE_DIR}/apps/${app}/${app}.rc)
+  target_link_libraries(${exe} PRIVATE wisket_${app} -municode)
   # The shipped programs carry no symbols: that is more than half of their size.
   target_link_options(${exe} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST})
@@ -69,6 +72,12 @@ foreach(src ${WISKET_TOOLS})
   target_link_libraries(${name} PRIVATE wisket_win32 -municode)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST}/../tools)
 endforeach()
+# The cleaner with clocks on (scripts/e2e-speed.sh --profile): Wiskrun's start-up and window
+# with its resources, appending its timings to C:\wiskrun-timing.log.
+set_target_properties(wiskrun_timed PROPERTIES WIN32_EXECUTABLE ON)
+target_sources(wiskrun_timed PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc)
+target_link_libraries(wiskrun_timed PRIVATE wisket_wiskrun)
+target_compile_definitions(wiskrun_timed PRIVATE "WISKRUN_TIMING_LOG=\"C:/wiskrun-timing.log\"")
 
 # One test executable per tests/win32/*_test.cpp, each run under Wine in a prefix of its own.
 file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)

@@ -19,8 +19,8 @@
 #   --build DIR   the Win32 build tree with dist/ and tools/ (default build/win32)
 #   --display N   X display number for Xvfb (default: a free one from 900 up)
 #   --one-call    also time the floor fetching each entry with one call into a kept buffer
-#   --profile     then build the cleaner once more with clocks on (scripts/profile/, over the
-#                 build tree's objects), run it on the same cache and print where its time went:
+#   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
+#                 the tree), on the same cache, and print where its time went:
 #                 each phase, and every call into the cache, collation, profiles and window
 #
 # The prefix lives in DIR/speed and is made afresh (about 10 s); seeding takes about 1 ms per
@@ -174,15 +174,8 @@ if [ $one_call = 1 ]; then
 fi
 
 if [ $profile = 1 ]; then
-  # The same objects as dist/Wiskrun.exe, with the timed Main in place of the real one.
-  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
-  objects=$build/CMakeFiles/Wiskrun.dir/apps/wiskrun
-  "$cxx" -DNOMINMAX -DUNICODE -DWIN32_LEAN_AND_MEAN -D_UNICODE -D_WIN32_WINNT=0x0601 -I"$top" -Os \
-    -std=c++17 -Wall -Wextra '-DWISKRUN_TIMING_LOG="C:\\wiskrun-timing.log"' -mwindows -static \
-    -static-libgcc -static-libstdc++ -municode "$top/scripts/profile/wiskrun_timed.cpp" \
-    "$objects/progress_window.cpp.obj" "$objects/wiskrun.rc.res" "$build/libwisket_win32.a" \
-    "$build/libwisket_core.a" -lwininet -lshell32 -ladvapi32 -lcomctl32 -lgdi32 -luser32 \
-    -lkernel32 -lole32 -loleaut32 -luuid -o "$prog/WiskrunTimed.exe"
+  # Built with the tree: Wiskrun's start-up and window, with the timed decorators around them.
+  cp "$build/tools/wiskrun_timed.exe" "$prog/WiskrunTimed.exe"
   rm -f "$WINEPREFIX/drive_c/wiskrun-timing.log"
   wine "$tools\\cachetool.exe" restore "$index"
   wine "Z:$(echo "$prog/WiskrunTimed.exe" | tr '/' '\\')"

@@ -8,12 +8,12 @@
 #    - the portable core, the doubles, the unit tests and the benchmarks, from the compile
 #      commands of the native-clang preset's tree (build/native-clang), which it configures;
 #    - the fuzz targets, which only scripts/fuzz.sh builds, with its language flags;
-#    - the Windows-only sources (platform/win32, apps, tests/win32, tools, and the timed
-#      cleaner in scripts/profile), from the compile commands of the win32 preset's
-#      tree (build/win32), which it configures, parsed by clang as --target=i686-w64-mingw32 over
-#      the MinGW-w64 headers and libstdc++ that the real build compiles against (clang's own
-#      intrinsics headers in place of GCC's). Only the 32-bit flavour is checked: the 64-bit
-#      build compiles the same sources with the same headers.
+#    - the Windows-only sources (platform/win32, apps, tests/win32, tools), from the compile
+#      commands of the win32 preset's tree (build/win32), which it configures, parsed by clang
+#      as --target=i686-w64-mingw32 over the MinGW-w64 headers and libstdc++ that the real
+#      build compiles against (clang's own intrinsics headers in place of GCC's). Only the
+#      32-bit flavour is checked: the 64-bit build compiles the same sources with the same
+#      headers.
 #    The shipped code (engine, support, settings, platform, apps) also gets clang's static
 #    analyzer (clang-analyzer-*); over the tests as well it would triple the time of the run.
 # Files given on the command line narrow step 2 to those translation units.
@@ -117,13 +117,6 @@ for e in win:
     if r.startswith(windows_only) and r.endswith(".cpp"):
         entries.append({"directory": e["directory"], "file": e["file"],
                         "arguments": cross + flags(e) + ["-c", e["file"]]})
-
-# The cleaner with clocks on: Wiskrun's flags and a log path (scripts/e2e-speed.sh --profile).
-wiskrun = next(e for e in win if rel(e["file"]) == "apps/wiskrun/main.cpp")
-src = os.path.join(top, "scripts/profile/wiskrun_timed.cpp")
-entries.append({"directory": wiskrun["directory"], "file": src,
-                "arguments": cross + flags(wiskrun) + ['-DWISKRUN_TIMING_LOG="timing.log"',
-                                                       "-c", src]})
 
 json.dump(entries, open(dest, "w"), indent=1)
 EOF

@@ -1,16 +1,14 @@
-// The cleaner with clocks on: Wiskrun's Main, unchanged in what it does, over decorators that
-// time every phase and every call into the URL cache, the collation, the profile reader and the
-// window. Built only by scripts/e2e-speed.sh --profile, never shipped. The log's path is fixed
-// when it is compiled (WISKRUN_TIMING_LOG); the program itself reads no command line and no
-// environment.
-#include "platform/win32/win32_platform.h"
-
+// The cleaner with clocks on: Wiskrun's Main (CleanerMain), unchanged in what it does, over
+// decorators that time every phase and every call into the URL cache, the collation, the
+// profile reader and the window. Used by scripts/e2e-speed.sh --profile, never shipped. The
+// log's path is fixed when it is compiled (WISKRUN_TIMING_LOG); the program itself reads no
+// command line and no environment.
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "apps/wiskrun/progress_window.h"
-#include "engine/cleaner.h"
+#include "apps/wiskrun/cleaner_main.h"
 
 #ifndef WISKRUN_TIMING_LOG
 #error "WISKRUN_TIMING_LOG names the file the timings are appended to"
@@ -144,13 +142,13 @@ class TimedView final : public RunView, public Canvas {
     window_.ShowWarning(text, title);
   }
   Canvas& DeviceContext() override { return *this; }
-  void FillRect(const Rect& rect, std::int32_t systemColorPlusOne) override {
+  void FillRect(const Rect& rect, SystemBrush brush) override {
     Timed t("canvas FillRect");
-    window_.FillRect(rect, systemColorPlusOne);
+    window_.FillRect(rect, brush);
   }
-  void DrawEdge(const Rect& rect, unsigned edge, unsigned flags) override {
+  void DrawEdge(const Rect& rect, EdgeStyle edge, EdgeSides sides) override {
     Timed t("canvas DrawEdge");
-    window_.DrawEdge(rect, edge, flags);
+    window_.DrawEdge(rect, edge, sides);
   }
   double TwipsPerPixelX() override { return window_.TwipsPerPixelX(); }
   double TwipsPerPixelY() override { return window_.TwipsPerPixelY(); }
@@ -204,6 +202,65 @@ class TimedPhases final : public Phases {
   CleaningPhases inner_;
 };
 
+class TimedRun final : public RunHooks {
+ public:
+  RunView& View(ProgressWindow& window) override {
+    view_ = std::make_unique<TimedView>(window);
+    return *view_;
+  }
+  void Paint(frmDialog& dialog) override {
+    Timed t("window Form_Paint");
+    dialog.Form_Paint();
+  }
+  void Load(frmDialog& dialog, const Settings& settings, Platform& sys, RunView& view) override {
+    RunContext run{settings, dialog.State(), sys, view};
+    TimedPhases phases(run);
+    dialog.Form_Load(phases);
+  }
+  void Reached(Moment moment) override {
+    const double now = Seconds();
+    switch (moment) {
+      case Moment::WindowCreating:
+        created = now;
+        break;
+      case Moment::WindowCreated:
+        shown = now;
+        break;
+      case Moment::Loaded:
+        loaded = now;
+        break;
+      case Moment::Closed:
+        closed = now;
+        break;
+    }
+  }
+  double created = 0, shown = 0, loaded = 0, closed = 0;
+
+ private:
+  std::unique_ptr<TimedView> view_;
+};
+
+void WriteLog(const TimedRun& run) {
+  double inCalls = 0;
+  for (const auto& [what, total] : totals) {
+    if (what.rfind("window", 0) != 0) inCalls += total.seconds;
+  }
+  FILE* log = std::fopen(WISKRUN_TIMING_LOG, "a");
+  if (!log) return;
+  std::fprintf(log, "startup %.3f s  window %.3f s  run %.3f s  close %.3f s  total %.3f s\n",
+               run.created - processStart, run.shown - run.created, run.loaded - run.shown,
+               run.closed - run.loaded, Seconds() - processStart);
+  std::fputs(phaseLines.c_str(), log);
+  for (const auto& [what, total] : totals) {
+    std::fprintf(log, "  %-28s %7ld calls  %8.3f s  %8.1f us each\n", what.c_str(), total.calls,
+                 total.seconds, total.calls ? total.seconds / total.calls * 1e6 : 0.0);
+  }
+  std::fprintf(log, "  %-28s %8.3f s\n", "run outside these calls",
+               run.loaded - run.shown - inCalls);
+  std::fprintf(log, "--\n");
+  std::fclose(log);
+}
+
 UINT Main(HINSTANCE instance) {
   processStart = Seconds();
   Win32Platform platform;
@@ -212,50 +269,10 @@ UINT Main(HINSTANCE instance) {
   TimedProfiles profiles(platform.profiles);
   Platform sys{cache,     profiles,      platform.files, platform.clock,
                collation, platform.ansi, platform.shell};
-  Settings settings;
-  if (StartCleaner(sys, settings) != Startup::Run) return kExitSettingsFailed;
-
-  const double created = Seconds();
-  ProgressWindow window(instance);
-  const double shown = Seconds();
-  TimedView view(window);
-  platform.shell.SetOwner(window.hwnd());
-  double loaded = 0, closed = 0;
-  {
-    frmDialog dialog(settings, sys, view);
-    window.OnPaint([&dialog] {
-      Timed t("window Form_Paint");
-      dialog.Form_Paint();
-    });
-    dialog.Form_Initialize();
-    RunContext run{settings, dialog.State(), sys, view};
-    TimedPhases phases(run);
-    dialog.Form_Load(phases);
-    loaded = Seconds();
-    window.Close();
-    closed = Seconds();
-    platform.shell.SetOwner(nullptr);
-    dialog.Form_Terminate();
-  }
-
-  double inCalls = 0;
-  for (const auto& [what, total] : totals) {
-    if (what.rfind("window", 0) != 0) inCalls += total.seconds;
-  }
-  FILE* log = std::fopen(WISKRUN_TIMING_LOG, "a");
-  if (!log) return kExitCompleted;
-  std::fprintf(log, "startup %.3f s  window %.3f s  run %.3f s  close %.3f s  total %.3f s\n",
-               created - processStart, shown - created, loaded - shown, closed - loaded,
-               Seconds() - processStart);
-  std::fputs(phaseLines.c_str(), log);
-  for (const auto& [what, total] : totals) {
-    std::fprintf(log, "  %-28s %7ld calls  %8.3f s  %8.1f us each\n", what.c_str(), total.calls,
-                 total.seconds, total.calls ? total.seconds / total.calls * 1e6 : 0.0);
-  }
-  std::fprintf(log, "  %-28s %8.3f s\n", "run outside these calls", loaded - shown - inCalls);
-  std::fprintf(log, "--\n");
-  std::fclose(log);
-  return kExitCompleted;
+  TimedRun run;
+  const UINT code = CleanerMain(instance, platform, sys, run);
+  if (run.closed > 0) WriteLog(run);  // only a run that took place has timings
+  return code;
 }
 
 }  // namespace
