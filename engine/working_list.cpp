@@ -7,21 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/leaf_records.h"
+
 namespace wisket {
 
 // A counted B+tree. Inner nodes hold their children's entry counts (for positions) and one
-// separator key per child after the first; leaves hold their entries in one byte block, each
-// key front-coded against the key before it. Sorted URLs share long prefixes (scheme, host,
-// path), so a leaf's keys cost a fraction of their size.
-//
-// Entry record: varint keyShared, varint keyRest, keyRest bytes,
-//               varint textBytes, the text's code units as varints, 4-byte tag (little endian)
-//
-// keyShared is always the exact length the key shares with the key before it (0 for a leaf's
-// first record). That makes a leaf searchable without rebuilding its keys: while the records
-// pass by, the length the sought key shares with the last record not greater than it decides
-// most comparisons by itself. The text is stored whole, so an entry is read without its
-// predecessors, and the tag has a fixed width, so it is rewritten in place.
+// separator key per child after the first; leaves hold their entries in one byte block of
+// front-coded records (engine/leaf_records.h).
 //
 // Separators: for child i > 0, max(child i-1) <= seps[i] <= min(child i). Inserts and removals
 // keep that true without touching the separators, and an insert goes to the last child whose
@@ -29,160 +21,11 @@ namespace wisket {
 
 namespace {
 
-constexpr std::size_t kLeafBytes = 2048;  // a leaf splits once its block grows beyond this
-// The room a leaf's block is given at once, so that inserts seldom reallocate it.
-constexpr std::size_t kLeafRoom = kLeafBytes + kLeafBytes / 4;
+using namespace leaf;  // NOLINT(google-build-using-namespace): the leaves' own records
+
 constexpr std::size_t kPrefetchBytes = 2560;
 constexpr std::size_t kFanout = 64;     // an inner node splits beyond this many children
 constexpr std::size_t kPrefixMax = 96;  // of the separators' common prefix kept in a node
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A leaf's bytes, inside the leaf itself up to kLeafRoom (so that reaching a leaf costs one
-// memory fetch less), on the heap beyond that (a leaf holding a single very long entry).
-// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): bytes past size_ are never read
-class LeafBytes {
- public:
-  std::uint8_t* data() { return heap_ ? heap_.get() : inline_; }
-  const std::uint8_t* data() const { return heap_ ? heap_.get() : inline_; }
-  std::size_t size() const { return size_; }
-
-  // Keeps the first min(n, size()) bytes.
-  void Resize(std::size_t n) {
-    if (n > (heap_ ? heapRoom_ : kLeafRoom)) {
-      const std::size_t room = n + n / 4;
-      std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[room]);
-      std::memcpy(grown.get(), data(), size_);
-      heap_ = std::move(grown);
-      heapRoom_ = room;
-    } else if (heap_ && n <= kLeafRoom) {
-      std::memcpy(inline_, heap_.get(), std::min(n, size_));
-      heap_.reset();
-    }
-    size_ = n;
-  }
-
-  void Assign(const std::uint8_t* from, std::size_t n) {
-    heap_.reset();
-    size_ = 0;
-    Resize(n);
-    if (n) std::memcpy(data(), from, n);
-  }
-
- private:
-  std::size_t size_ = 0;
-  std::size_t heapRoom_ = 0;
-  std::unique_ptr<std::uint8_t[]> heap_;
-  std::uint8_t inline_[kLeafRoom];
-};
-
-void PutVarint(Bytes& out, std::uint32_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-std::uint32_t GetVarint(const std::uint8_t*& p) {
-  std::uint32_t v = *p++;
-  if (v < 0x80) return v;
-  v &= 0x7F;
-  for (int shift = 7;; shift += 7) {
-    const std::uint8_t b = *p++;
-    v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-    if (b < 0x80) return v;
-  }
-}
-
-void EncodeText(const std::wstring& text, Bytes& out) {
-  out.clear();
-  for (wchar_t c : text) PutVarint(out, static_cast<std::uint32_t>(c));
-}
-
-void DecodeText(const std::uint8_t* p, std::uint32_t bytes, std::wstring& out) {
-  const std::uint8_t* end = p + bytes;
-  out.resize(bytes);  // at least one byte per code unit
-  std::size_t n = 0;
-  while (p < end) {
-    if (*p < 0x80)
-      out[n++] = static_cast<wchar_t>(*p++);
-    else
-      out[n++] = static_cast<wchar_t>(GetVarint(p));
-  }
-  out.resize(n);
-}
-
-std::int32_t GetTag(const std::uint8_t* p) {
-  const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                          static_cast<std::uint32_t>(p[2]) << 16 |
-                          static_cast<std::uint32_t>(p[3]) << 24;
-  return static_cast<std::int32_t>(v);
-}
-
-void SetTagBytes(std::uint8_t* p, std::int32_t tag) {
-  const auto v = static_cast<std::uint32_t>(tag);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// One record's fields, pointing into its block.
-struct Record {
-  std::uint32_t KeyShared, KeyRestSize;
-  const std::uint8_t* KeyRest;
-  std::uint32_t TextBytes;
-  const std::uint8_t* Text;
-  const std::uint8_t* Tag;
-  const std::uint8_t* End;
-};
-
-Record Parse(const std::uint8_t* p) {
-  Record r{};
-  r.KeyShared = GetVarint(p);
-  r.KeyRestSize = GetVarint(p);
-  r.KeyRest = p;
-  p += r.KeyRestSize;
-  r.TextBytes = GetVarint(p);
-  r.Text = p;
-  r.Tag = p + r.TextBytes;
-  r.End = r.Tag + 4;
-  return r;
-}
-
-const std::uint8_t* Skip(const std::uint8_t* p) {
-  GetVarint(p);
-  p += GetVarint(p);
-  p += GetVarint(p);
-  return p + 4;
-}
-
-// Appends a record whose key shares `shared` bytes with the key before it.
-void PutRecord(Bytes& out, const std::uint8_t* key, std::size_t keySize, std::size_t shared,
-               const std::uint8_t* text, std::size_t textBytes, std::int32_t tag) {
-  PutVarint(out, static_cast<std::uint32_t>(shared));
-  PutVarint(out, static_cast<std::uint32_t>(keySize - shared));
-  out.insert(out.end(), key + shared, key + keySize);
-  PutVarint(out, static_cast<std::uint32_t>(textBytes));
-  out.insert(out.end(), text, text + textBytes);
-  const std::size_t at = out.size();
-  out.resize(at + 4);
-  SetTagBytes(out.data() + at, tag);
-}
-
-// Replaces block[from, to) with what, in place.
-void Splice(LeafBytes& block, std::size_t from, std::size_t to, const Bytes& what) {
-  const std::size_t old = block.size();
-  const std::size_t tail = old - to;
-  if (what.size() > to - from) {
-    const std::size_t grow = what.size() - (to - from);
-    block.Resize(old + grow);
-    std::memmove(block.data() + to + grow, block.data() + to, tail);
-  } else {
-    const std::size_t shrink = (to - from) - what.size();
-    std::memmove(block.data() + to - shrink, block.data() + to, tail);
-    block.Resize(old - shrink);
-  }
-  if (!what.empty()) std::memcpy(block.data() + from, what.data(), what.size());
-}
 
 // Eight key bytes from `from` on as a big-endian number, zero past the end: two keys that share
 // the bytes before `from` and whose heads differ compare as their heads do.
@@ -490,69 +333,23 @@ struct WorkingList::Tree {
       Path.push_back({in, k});
     }
     auto* leaf = static_cast<LeafNode*>(n);
-    // Find the first entry whose key is greater; the new entry goes before it. m is the length
-    // key shares with prev, the last entry not greater than key; a record's own shared length
-    // against prev then decides most comparisons without touching its bytes.
-    const auto* keyBytes = reinterpret_cast<const std::uint8_t*>(key.data());
-    const std::uint8_t* data = leaf->Block.data();
-    std::uint32_t index = 0;
-    std::size_t at = 0, prevBegin = 0, m = 0;
-    bool hasNext = false;
-    Record next{};
-    std::size_t nextShared = 0;  // the length next's key shares with key
-    while (index < leaf->Count) {
-      const Record r = Parse(data + at);
-      bool greater;
-      std::size_t common = 0;
-      if (r.KeyShared != m) {
-        greater = r.KeyShared < m;  // more shared: the record equals prev where prev is below key
-      } else {
-        const std::size_t rest = key.size() - m;
-        const std::size_t n = std::min<std::size_t>(r.KeyRestSize, rest);
-        while (common < n && keyBytes[m + common] == r.KeyRest[common]) ++common;
-        if (common < n)
-          greater = r.KeyRest[common] > keyBytes[m + common];
-        else
-          greater = r.KeyRestSize > rest;  // key is a proper prefix of the record's key
-      }
-      if (greater) {
-        hasNext = true;
-        next = r;
-        nextShared = r.KeyShared < m ? r.KeyShared : m + common;
-        break;
-      }
-      if (r.KeyShared == m) m += common;
-      prevBegin = at;
-      at = static_cast<std::size_t>(r.End - data);
-      ++index;
-    }
-    Mid.clear();
-    PutRecord(Mid, keyBytes, key.size(), m, TextScratch.data(), TextScratch.size(), 0);
-    std::size_t replaceEnd = at;
-    if (hasNext) {
-      // next now follows the new key, with which it shares at least as much as with prev: its
-      // header changes and the first bytes of its rest drop out.
-      const std::size_t dropped = nextShared - next.KeyShared;
-      PutVarint(Mid, static_cast<std::uint32_t>(nextShared));
-      PutVarint(Mid, static_cast<std::uint32_t>(next.KeyRestSize - dropped));
-      replaceEnd = static_cast<std::size_t>(next.KeyRest + dropped - data);
-    }
-    Splice(leaf->Block, at, replaceEnd, Mid);
+    const Place place = FindPlace(leaf->Block.data(), leaf->Count, key);
+    InsertRecord(leaf->Block, place, key, TextScratch, Mid);
     ++leaf->Count;
     ++Total;
     Invalidate();
     if (leaf->Block.size() > kLeafBytes && leaf->Count >= 2) {
       SplitLeaf(leaf);
-    } else if (index > 0) {
+    } else if (place.Index > 0) {
       // Leave the cursor on the new entry's predecessor, the entry the survey reads next.
       Cur.Leaf = leaf;
-      Cur.Index = index - 1;
-      Cur.Position = base + index - 1;
-      Cur.Begin = prevBegin;
-      Cur.End = at;
+      Cur.Index = place.Index - 1;
+      Cur.Position = base + place.Index - 1;
+      Cur.Begin = place.PrevBegin;
+      Cur.End = place.At;
       Cur.TextRead = false;
     }
-    return base + index;
+    return base + place.Index;
   }
 
   // Drops emptied nodes along Path upwards, then a root left with a single child.
@@ -581,26 +378,7 @@ struct WorkingList::Tree {
   void RemoveAt(std::uint32_t pos) {
     std::uint32_t index = 0;
     LeafNode* leaf = Locate(pos, true, index);
-    const std::uint8_t* data = leaf->Block.data();
-    const std::uint8_t* p = data;
-    for (std::uint32_t i = 0; i < index; ++i) p = Skip(p);
-    const Record gone = Parse(p);
-    const std::size_t begin = static_cast<std::size_t>(p - data);
-    std::size_t end = static_cast<std::size_t>(gone.End - data);
-    Mid.clear();
-    if (index + 1 < leaf->Count) {
-      // Sorted keys share with a key two places back the smaller of the two shared lengths in
-      // between; when the removed key held more of next's prefix, next takes those bytes over.
-      const Record next = Parse(gone.End);
-      if (next.KeyShared > gone.KeyShared) {
-        const std::size_t taken = next.KeyShared - gone.KeyShared;
-        PutVarint(Mid, gone.KeyShared);
-        PutVarint(Mid, static_cast<std::uint32_t>(next.KeyRestSize + taken));
-        Mid.insert(Mid.end(), gone.KeyRest, gone.KeyRest + taken);
-        end = static_cast<std::size_t>(next.KeyRest - data);
-      }
-    }
-    Splice(leaf->Block, begin, end, Mid);
+    RemoveRecord(leaf->Block, index, leaf->Count, Mid);
     --leaf->Count;
     --Total;
     Invalidate();
