@@ -489,7 +489,8 @@ bool MemoryUrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry)
 
 Status MemoryShell::StartProgram(const std::wstring& path) {
   if (faults.ShouldFail("StartProgram"))
-    return Status::Fail(L"The system cannot find the file specified.", 2);
+    return Status::Fail(L"Cannot start " + path + L": The system cannot find the file specified.",
+                        2);
   started.push_back(path);
   return Status::Ok();
 }

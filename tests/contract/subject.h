@@ -15,6 +15,8 @@
 #include "platform/collation.h"
 #include "platform/file_system.h"
 #include "platform/profile_files.h"
+#include "platform/shell.h"
+#include "platform/url_cache.h"
 
 namespace wisket::contract {
 
@@ -27,6 +29,9 @@ class Subject {
   virtual Clock& Time() = 0;
   virtual Collation& Collate() = 0;
   virtual CodePage& Ansi() = 0;
+  // Empty at the start.
+  virtual UrlCache& Cache() = 0;
+  virtual Shell& Sh() = 0;
 
   // A folder of this test's own, empty at the start, ending in "\".
   virtual std::wstring Root() = 0;
@@ -41,6 +46,14 @@ class Subject {
   virtual bool MakeLink(const std::wstring& path, const std::wstring& target) = 0;
   // The file's bytes, or nullopt when there is no such file.
   virtual std::optional<std::string> Content(const std::wstring& path) = 0;
+  // Puts an entry into the cache without the service under test, replacing one of the same
+  // URL. Times as FILETIME ticks; expire a multiple of two seconds.
+  virtual void MakeCacheEntry(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess,
+                              std::uint64_t expire) = 0;
+  // The full path of a program that StartProgram can start and that ends by itself.
+  virtual std::wstring ExistingProgram() = 0;
+  // The full path of a program that StartProgram cannot start.
+  virtual std::wstring ProgramThatCannotStart() = 0;
 
   // False where a read-only file can be written all the same (root under Wine).
   virtual bool RefusesReadOnlyWrites() = 0;

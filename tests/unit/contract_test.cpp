@@ -3,6 +3,8 @@
 #include "tests/contract/file_system_contract.h"
 #include "tests/contract/profile_files_contract.h"
 #include "tests/contract/services_contract.h"
+#include "tests/contract/shell_contract.h"
+#include "tests/contract/url_cache_contract.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ class MemorySubject final : public Subject {
   wisket::Clock& Time() override { return sys_.clock; }
   wisket::Collation& Collate() override { return sys_.collation; }
   wisket::CodePage& Ansi() override { return sys_.ansi; }
+  wisket::UrlCache& Cache() override { return sys_.cache; }
+  wisket::Shell& Sh() override { return sys_.shell; }
 
   std::wstring Root() override { return L"C:\\contract\\"; }
   void MakeFile(const std::wstring& path, const std::string& bytes,
@@ -36,6 +40,17 @@ class MemorySubject final : public Subject {
     if (!a || (*a & wisket::attr::Directory)) return std::nullopt;
     return sys_.files.Content(path);
   }
+  void MakeCacheEntry(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess,
+                      std::uint64_t expire) override {
+    sys_.cache.recordDeletes = false;
+    sys_.cache.Delete(url);
+    sys_.cache.Add(url, type, lastAccess, expire);
+  }
+  std::wstring ExistingProgram() override { return L"C:\\Program Files\\Wisket\\Wiskrun.exe"; }
+  std::wstring ProgramThatCannotStart() override {
+    sys_.shell.faults.FailOnce("StartProgram");
+    return L"C:\\contract\\missing\\Wiskrun.exe";
+  }
   bool RefusesReadOnlyWrites() override { return true; }
   std::wstring AnsiNonAscii() override { return L"\u65e5\u672c\uFF77\uFF6C"; }
 
@@ -53,4 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Doubles, ProfileFilesContract, ::testing::Values(kMemor
 INSTANTIATE_TEST_SUITE_P(Doubles, ClockContract, ::testing::Values(kMemory), SubjectName);
 INSTANTIATE_TEST_SUITE_P(Doubles, CollationContract, ::testing::Values(kMemory), SubjectName);
 INSTANTIATE_TEST_SUITE_P(Doubles, CodePageContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, UrlCacheContract, ::testing::Values(kMemory), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Doubles, ShellContract, ::testing::Values(kMemory), SubjectName);
 }  // namespace wisket::contract

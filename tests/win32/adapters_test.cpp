@@ -1,14 +1,16 @@
 // The Win32 adapters under Wine: the platform contracts against the real functions, then what
 // only the real adapters can show (agreement with CompareStringW, the clock against the system
 // clock, the shell's services).
-#include "platform/win32/win32_platform.h"
-// Then the suites and the harness.
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/win32_platform.h"
 #include "tests/contract/file_system_contract.h"
 #include "tests/contract/profile_files_contract.h"
 #include "tests/contract/services_contract.h"
+#include "tests/contract/shell_contract.h"
+#include "tests/contract/url_cache_contract.h"
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace {
@@ -48,6 +50,13 @@ class Win32Subject final : public Subject {
       if (CreateDirectoryW((stem + std::to_wstring(n)).c_str(), nullptr))
         root_ = stem + std::to_wstring(n) + L"\\";
     if (root_.empty()) ADD_FAILURE() << "cannot make a folder for the test";
+    // The prefix's cache is the test's own; it starts empty.
+    std::vector<std::wstring> held;
+    wisket::UrlCacheEntry e;
+    for (bool more = sys_.cache.FindFirst(e); more; more = sys_.cache.FindNext(e))
+      held.push_back(e.SourceUrl);
+    sys_.cache.FindClose();
+    for (const std::wstring& url : held) sys_.cache.Delete(url);
   }
   Win32Subject(const Win32Subject&) = delete;
   Win32Subject& operator=(const Win32Subject&) = delete;
@@ -64,6 +73,8 @@ class Win32Subject final : public Subject {
   wisket::Clock& Time() override { return sys_.clock; }
   wisket::Collation& Collate() override { return sys_.collation; }
   wisket::CodePage& Ansi() override { return sys_.ansi; }
+  wisket::UrlCache& Cache() override { return sys_.cache; }
+  wisket::Shell& Sh() override { return sys_.shell; }
 
   std::wstring Root() override { return root_; }
   void MakeFile(const std::wstring& path, const std::string& bytes,
@@ -89,6 +100,16 @@ class Win32Subject final : public Subject {
   std::optional<std::string> Content(const std::wstring& path) override {
     return wintest::ReadBytes(path);
   }
+  void MakeCacheEntry(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess,
+                      std::uint64_t expire) override {
+    wintest::Commit(url, type, lastAccess, expire);
+  }
+  std::wstring ExistingProgram() override {
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system, n) + L"\\hostname.exe";
+  }
+  std::wstring ProgramThatCannotStart() override { return root_ + L"missing\\Wiskrun.exe"; }
   bool RefusesReadOnlyWrites() override {
     const std::wstring probe = root_ + L"read-only.probe";
     wintest::WriteBytes(probe, "");
@@ -357,4 +378,6 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ProfileFilesContract, ::testing::Values(kWin3
 INSTANTIATE_TEST_SUITE_P(Adapters, ClockContract, ::testing::Values(kWin32), SubjectName);
 INSTANTIATE_TEST_SUITE_P(Adapters, CollationContract, ::testing::Values(kWin32), SubjectName);
 INSTANTIATE_TEST_SUITE_P(Adapters, CodePageContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, UrlCacheContract, ::testing::Values(kWin32), SubjectName);
+INSTANTIATE_TEST_SUITE_P(Adapters, ShellContract, ::testing::Values(kWin32), SubjectName);
 }  // namespace wisket::contract
