@@ -1,10 +1,6 @@
 // The platform contracts, run against the in-memory doubles.
 #include "doubles/memory_platform.h"
-#include "tests/contract/file_system_contract.h"
-#include "tests/contract/profile_files_contract.h"
-#include "tests/contract/services_contract.h"
-#include "tests/contract/shell_contract.h"
-#include "tests/contract/url_cache_contract.h"
+#include "tests/contract/contracts.h"
 
 namespace {
 
@@ -63,11 +59,5 @@ const SubjectMaker kMemory{"Memory", [] { return std::make_unique<MemorySubject>
 }  // namespace
 
 namespace wisket::contract {
-INSTANTIATE_TEST_SUITE_P(Doubles, FileSystemContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, ProfileFilesContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, ClockContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, CollationContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, CodePageContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, UrlCacheContract, ::testing::Values(kMemory), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Doubles, ShellContract, ::testing::Values(kMemory), SubjectName);
+WISKET_CONTRACTS(Doubles, kMemory);
 }  // namespace wisket::contract

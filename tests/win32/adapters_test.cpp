@@ -5,11 +5,7 @@
 #include <cstring>
 
 #include "platform/win32/win32_platform.h"
-#include "tests/contract/file_system_contract.h"
-#include "tests/contract/profile_files_contract.h"
-#include "tests/contract/services_contract.h"
-#include "tests/contract/shell_contract.h"
-#include "tests/contract/url_cache_contract.h"
+#include "tests/contract/contracts.h"
 #include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
@@ -373,11 +369,5 @@ TEST(Win32Shell, LoadTextOfAnUnknownIdIsEmpty) {
 }  // namespace
 
 namespace wisket::contract {
-INSTANTIATE_TEST_SUITE_P(Adapters, FileSystemContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, ProfileFilesContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, ClockContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, CollationContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, CodePageContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, UrlCacheContract, ::testing::Values(kWin32), SubjectName);
-INSTANTIATE_TEST_SUITE_P(Adapters, ShellContract, ::testing::Values(kWin32), SubjectName);
+WISKET_CONTRACTS(Adapters, kWin32);
 }  // namespace wisket::contract
