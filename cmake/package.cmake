@@ -1,6 +1,6 @@
 # The release package of a Windows build: a zip Wisket-<version>-win32.zip (or -win64) that
-# unpacks to one folder of the same name holding the two programs, the default settings file
-# and the text for users, and nothing else.
+# unpacks to one folder of the same name holding the two programs, the default settings file,
+# the help file and the text for users, and nothing else.
 #
 #   cpack --preset win32        (after the win32 preset is built; win64 likewise)
 
@@ -15,7 +15,8 @@ endif()
 set(WISKET_PACKAGE_COMPONENT Programs)
 
 install(TARGETS Wiskrun Wiskcfg RUNTIME DESTINATION . COMPONENT ${WISKET_PACKAGE_COMPONENT})
-install(FILES ${WISKET_DIST}/Wiskrun.set DESTINATION . COMPONENT ${WISKET_PACKAGE_COMPONENT})
+install(FILES ${WISKET_DIST}/Wiskrun.set ${WISKET_HELP_FILE} DESTINATION .
+  COMPONENT ${WISKET_PACKAGE_COMPONENT})
 
 # The text for users is kept with LF in the repository; the package gets CR LF, because Notepad
 # before Windows 10 runs the lines of a file with LF alone together.

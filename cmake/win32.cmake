@@ -18,6 +18,7 @@ file(GLOB WISKET_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/wi
 add_library(wisket_win32 STATIC ${WISKET_WIN32_SOURCES})
 target_link_libraries(wisket_win32 PUBLIC wisket_core wininet shell32 advapi32 comctl32 gdi32
   user32 kernel32 ole32 oleaut32 uuid)
+include(cmake/delay-import.cmake)
 
 set(WISKET_DIST ${CMAKE_BINARY_DIR}/dist)
 file(MAKE_DIRECTORY ${WISKET_DIST})
@@ -50,14 +51,29 @@ foreach(app wiskrun wiskcfg)
   endif()
   add_executable(${exe} WIN32 ${CMAKE_SOURCE_DIR}/apps/${app}/main.cpp
     ${CMAKE_SOURCE_DIR}/apps/${app}/${app}.rc)
-  target_link_libraries(${exe} PRIVATE wisket_${app} -municode)
+  target_link_libraries(${exe} PRIVATE ${WISKET_DELAY_IMPORTS} wisket_${app} -municode)
   # The shipped programs carry no symbols: that is more than half of their size.
   target_link_options(${exe} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-s>)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WISKET_DIST})
 endforeach()
 
-# The default settings file beside the programs: " 127 ", "ne", "homepage|members", "100", "40".
-file(WRITE ${WISKET_DIST}/Wiskrun.set " 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n")
+# The default settings file beside the programs, as it ships: the core cleaning and root links
+# protecting their domains, nothing else on, so that a first OK in the settings program only saves.
+configure_file(${CMAKE_SOURCE_DIR}/apps/common/Wiskrun.set ${WISKET_DIST}/Wiskrun.set COPYONLY)
+
+# The help file beside the programs: the users' ReadMe as its pages and the settings window's
+# popup topics (docs/help), compiled by chmcmd.
+find_program(WISKET_CHMCMD chmcmd REQUIRED)
+set(WISKET_HELP_FILE ${WISKET_DIST}/Wiskrun.chm)
+add_custom_command(OUTPUT ${WISKET_HELP_FILE}
+  COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/docs/ReadMe.txt
+    -DPOPUPS=${CMAKE_SOURCE_DIR}/docs/help -DWORK=${CMAKE_BINARY_DIR}/help
+    -DCHMCMD=${WISKET_CHMCMD} -DOUTPUT=${WISKET_HELP_FILE}
+    -P ${CMAKE_SOURCE_DIR}/cmake/help-file.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/ReadMe.txt ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop.txt
+    ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop_en.txt ${CMAKE_SOURCE_DIR}/cmake/help-file.cmake
+  COMMENT "Compiling the help file Wiskrun.chm")
+add_custom_target(help_file ALL DEPENDS ${WISKET_HELP_FILE})
 
 # GoogleTest built from Debian's sources with the cross compiler.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -79,6 +95,19 @@ target_sources(wiskrun_timed PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc
 target_link_libraries(wiskrun_timed PRIVATE wisket_wiskrun)
 target_compile_definitions(wiskrun_timed PRIVATE "WISKRUN_TIMING_LOG=\"C:/wiskrun-timing.log\"")
 
+# Stand-ins for system DLLs that announce themselves when loaded, for the tests of where the
+# programs load DLLs from and what they ask of the help viewer.
+foreach(stand_in hhctrl.ocx wininet.dll)
+  string(REPLACE "." "_" target stand_in_${stand_in})
+  get_filename_component(base ${stand_in} NAME_WE)
+  get_filename_component(suffix ${stand_in} LAST_EXT)
+  add_library(${target} SHARED ${CMAKE_SOURCE_DIR}/tests/win32/stand_in/announcing_dll.cpp)
+  # Undecorated export names, as the real DLLs have.
+  target_link_options(${target} PRIVATE -Wl,--kill-at)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${base} SUFFIX ${suffix}
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/stand-in)
+endforeach()
+
 # One test executable per tests/win32/*_test.cpp, each run under Wine in a prefix of its own.
 file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
 file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/support/*.cpp)
@@ -92,7 +121,7 @@ foreach(src ${WISKET_WIN32_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE wisket_win32_test_support gtest_main)
-  add_dependencies(${name} Wiskrun Wiskcfg)
+  add_dependencies(${name} Wiskrun Wiskcfg help_file stand_in_hhctrl_ocx stand_in_wininet_dll)
   add_test(NAME win32.${name} COMMAND ${name})
   # Wine maps file names through the Unix locale's character set, so names outside ASCII need
   # a UTF-8 locale whatever the calling shell sets (a bare root shell sets none). Starts in

@@ -8,9 +8,12 @@
 # 1. configures and builds the preset (build/win32, build/win64), tests included;
 # 2. makes build/<preset>/Wisket-<version>-<preset>.zip with `cpack --preset <preset>`;
 # 3. unpacks the zip into a temporary folder and checks it: exactly one folder
-#    Wisket-<version>-<preset> holding Wiskrun.exe, Wiskcfg.exe, Wiskrun.set and ReadMe.txt;
-#    the programs of the right architecture; the settings file as the build writes it; the text
-#    as docs/ReadMe.txt with CR LF line ends; then, under Wine (scripts/wine-run.sh), the
+#    Wisket-<version>-<preset> holding Wiskrun.exe, Wiskcfg.exe, Wiskrun.set, Wiskrun.chm and
+#    ReadMe.txt; the programs of the right architecture, importing only DLLs that Windows
+#    always takes from its system folder (the others are delay-loaded); the settings file byte
+#    for byte as apps/common/Wiskrun.set; the help file as the build made it, with both
+#    popup-topic files in its file list (chmls); the text as docs/ReadMe.txt with CR LF line
+#    ends; then, under Wine (scripts/wine-run.sh), the
 #    cleaner run from that folder to its end with exit code 0 on an empty cache, and the
 #    settings program opened there and closed again, neither changing the folder.
 # Prints the zips' paths, and stops with a message naming the failure at the first one.
@@ -41,8 +44,8 @@ check_package() {
   (cd "$dir" && cmake -E tar xf "$zip") || fail "$zip: cannot be unpacked"
 
   local want have
-  want=$(printf '%s\n' "$name" "$name/ReadMe.txt" "$name/Wiskcfg.exe" "$name/Wiskrun.exe" \
-    "$name/Wiskrun.set")
+  want=$(printf '%s\n' "$name" "$name/ReadMe.txt" "$name/Wiskcfg.exe" "$name/Wiskrun.chm" \
+    "$name/Wiskrun.exe" "$name/Wiskrun.set")
   list_files() { (cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort); }
   have=$(list_files)
   [ "$have" = "$want" ] || fail "$zip: holds $(tr '\n' ' ' <<<"$have")but should hold" \
@@ -53,8 +56,27 @@ check_package() {
     [ "$(pe_machine "$folder/$exe")" = "$machine" ] ||
       fail "$zip: $exe is not a program for machine $machine"
   done
-  printf ' 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n' | cmp -s - "$folder/Wiskrun.set" ||
-    fail "$zip: Wiskrun.set is not the default settings file"
+  # Known DLLs: the loader takes them from the system folder whatever lies beside the program.
+  local known=' advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll '
+  local dll
+  for exe in Wiskrun.exe Wiskcfg.exe; do
+    while read -r dll; do
+      [[ $known == *" ${dll,,} "* ]] || fail "$zip: $exe imports $dll, which Windows may load" \
+        "from the program's folder; delay-load it (cmake/delay-import.cmake)"
+    done < <(objdump -p "$folder/$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done
+
+  cmp -s "build/$preset/dist/Wiskrun.chm" "$folder/Wiskrun.chm" ||
+    fail "$zip: Wiskrun.chm is not the help file of the build"
+  local inside popups
+  inside=$(chmls -n list "$folder/Wiskrun.chm" 2>/dev/null) ||
+    fail "$zip: chmls cannot list Wiskrun.chm"
+  for popups in /Wiskrun_pop.txt /Wiskrun_pop_en.txt; do
+    grep -qx "$popups" <<<"$inside" || fail "$zip: Wiskrun.chm holds no $popups"
+  done
+
+  cmp -s apps/common/Wiskrun.set "$folder/Wiskrun.set" ||
+    fail "$zip: Wiskrun.set is not the default settings file apps/common/Wiskrun.set"
   sed 's/$/\r/' docs/ReadMe.txt | cmp -s - "$folder/ReadMe.txt" ||
     fail "$zip: ReadMe.txt is not docs/ReadMe.txt with CR LF line ends"
   if LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/ReadMe.txt"; then

@@ -22,9 +22,11 @@ namespace wisket {
 inline constexpr wchar_t kSettingsCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
 inline constexpr wchar_t kSettingsProgramName[] = L"Wiskcfg";
 inline constexpr wchar_t kCleanerFileName[] = L"Wiskrun.exe";
-// The popup-topic file inside the compiled help file beside the programs.
+// The popup-topic files inside the compiled help file beside the programs, one per language of
+// the window; each holds a topic for every help id of the window's controls.
 inline constexpr wchar_t kHelpFileName[] = L"Wiskrun.chm";
 inline constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
+inline constexpr wchar_t kHelpPopupTopicsEnglish[] = L"Wiskrun.chm::/Wiskrun_pop_en.txt";
 
 // The day boxes' starting values: days to keep old caches, and old cookies.
 inline constexpr std::array<int, 2> kDefaultDays{180, 90};

@@ -75,6 +75,15 @@ int FrmSettingWindow::Run() {
   // the loop to see that.
   MSG msg;
   while (window_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // F1, with or without Shift, asks for the help of the control that has the focus; the
+    // message goes no further, so that no WM_HELP follows it.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && window_ &&
+        (msg.hwnd == window_ || IsChild(window_, msg.hwnd))) {
+      RECT r;
+      GetWindowRect(msg.hwnd, &r);
+      ShowHelpPopup(platform_.shell, window_, msg.hwnd, POINT{(r.left + r.right) / 2, r.bottom});
+      continue;
+    }
     if (window_ && IsDialogMessageW(window_, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

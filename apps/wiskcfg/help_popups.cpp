@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/dll_search.h"
 #include "settings/frm_setting.h"
 #include "support/settings_file.h"
 
@@ -15,7 +16,7 @@ namespace {
 using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 HtmlHelpFn HtmlHelpEntry() {
   static HtmlHelpFn entry = [] {
-    HMODULE module = LoadLibraryW(L"hhctrl.ocx");
+    HMODULE module = LoadSystemLibrary(L"hhctrl.ocx");
     return module ? reinterpret_cast<HtmlHelpFn>(
                         reinterpret_cast<void*>(GetProcAddress(module, "HtmlHelpW")))
                   : nullptr;
@@ -28,7 +29,10 @@ std::wstring HelpPath(Shell& shell) {
   // Without the help file there is nothing to show; the help viewer would only complain.
   if (GetFileAttributesW((folder + kHelpFileName).c_str()) == INVALID_FILE_ATTRIBUTES) return {};
   if (!HtmlHelpEntry()) return {};
-  return folder + kHelpPopupTopics;
+  // The window speaks Japanese to a Japanese user and English to any other, as the string
+  // table does.
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  return folder + (japanese ? kHelpPopupTopics : kHelpPopupTopicsEnglish);
 }
 
 // The help id of a control, or of the nearest container that has one.

@@ -4,9 +4,12 @@
 #include <commctrl.h>
 
 #include "apps/wiskcfg/frm_setting_window.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/win32_platform.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Before the first call into comctl32.dll, which loads it.
+  wisket::win32::RestrictDllSearchToSystem();
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES;

@@ -1,8 +1,10 @@
 // Wiskrun: the cleaner. No command line; it reads the settings beside it, runs once inside its
 // progress window's load handler and ends by itself.
 #include "apps/wiskrun/cleaner_main.h"
+#include "platform/win32/dll_search.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  wisket::win32::RestrictDllSearchToSystem();
   // Owns the single-instance claim for the life of the process.
   wisket::win32::Win32Platform platform;
   wisket::win32::RunHooks plain;

@@ -18,28 +18,29 @@ namespace {
 
 using namespace wintest;
 
-// The default settings file every package carries, byte for byte.
-const std::string kPackagedSettings = " 127 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
-
 class PackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::wstring unixFolder = Env(L"WISKET_PACKAGE");
     if (unixFolder.empty()) GTEST_SKIP() << "WISKET_PACKAGE names no unpacked package";
     folder_ = FromUnixPath(unixFolder);
-    ASSERT_EQ(ReadBytes(File(L"Wiskrun.set")), std::optional<std::string>(kPackagedSettings));
+    // The build tree's copy is the repository's default settings file.
+    packaged_ = ReadBytes(DistFile(L"Wiskrun.set"));
+    ASSERT_TRUE(packaged_.has_value());
+    ASSERT_EQ(ReadBytes(File(L"Wiskrun.set")), packaged_);
     // A user's profile has a favourites folder; without one the cleaner stops at a warning.
     ASSERT_TRUE(MakeFolders(FavoritesFolder()));
   }
   void TearDown() override {
     if (folder_.empty()) return;
-    EXPECT_EQ(ReadBytes(File(L"Wiskrun.set")), std::optional<std::string>(kPackagedSettings))
+    EXPECT_EQ(ReadBytes(File(L"Wiskrun.set")), packaged_)
         << "a program changed the packaged settings file";
   }
 
   std::wstring File(const wchar_t* name) const { return folder_ + L"\\" + name; }
 
   std::wstring folder_;
+  std::optional<std::string> packaged_;
 };
 
 TEST_F(PackageTest, TheCleanerRunsToItsEndOnAnEmptyCache) {
@@ -56,6 +57,20 @@ TEST_F(PackageTest, TheSettingsProgramOpensWithThePackagedSettingsAndCloses) {
   ASSERT_NE(window, nullptr) << "no settings window";
   // The organisation box, inside its frame on the first page, shows line 2 of the packaged file.
   EXPECT_EQ(Text(FindDescendantById(window, win32::ControlId(Ctl::txtOrg))), L"ne");
+  // A first run is safe: only root links are on, so OK saves and deletes nothing further, and
+  // it starts no cleaner.
+  const struct {
+    Ctl box;
+    LRESULT state;
+  } ticks[] = {{Ctl::chkRun0, BST_UNCHECKED}, {Ctl::chkRun1, BST_UNCHECKED},
+               {Ctl::chkRun2, BST_UNCHECKED}, {Ctl::chkRun3, BST_UNCHECKED},
+               {Ctl::chkLAP0, BST_UNCHECKED}, {Ctl::chkLAP1, BST_UNCHECKED},
+               {Ctl::chkRoot, BST_CHECKED}};
+  for (const auto& tick : ticks)
+    EXPECT_EQ(
+        SendMessageW(FindDescendantById(window, win32::ControlId(tick.box)), BM_GETCHECK, 0, 0),
+        tick.state)
+        << "box " << static_cast<int>(tick.box);
 
   HWND cancel = FindDescendantById(window, win32::ControlId(Ctl::cmdCancel));
   ASSERT_NE(cancel, nullptr);

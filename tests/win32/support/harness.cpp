@@ -147,6 +147,22 @@ std::wstring DistFile(const std::wstring& name) {
   return FromUnixPath(Env(L"WISKET_DIST")) + L"\\" + name;
 }
 
+std::wstring StandInDll(const std::wstring& name) {
+  return FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\stand-in\\" + name;
+}
+
+bool PreferNativeDll(const wchar_t* dll, const wchar_t* order) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const bool set =
+      RegSetValueExW(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(order),
+                     static_cast<DWORD>((wcslen(order) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set;
+}
+
 std::wstring FavoritesFolder() {
   wchar_t buffer[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_FAVORITES, TRUE)) return L"";

@@ -25,6 +25,13 @@ std::wstring Env(const wchar_t* name);
 std::wstring FromUnixPath(const std::wstring& unixPath);
 // A file of the built programs' folder (WISKET_DIST), as a Windows path.
 std::wstring DistFile(const std::wstring& name);
+// A stand-in for a system DLL (tests/win32/stand_in): "hhctrl.ocx" or "wininet.dll". Loaded, it
+// appends "loaded <its path>" to the file WISKET_STAND_IN_LOG names, and "HtmlHelpW <command>
+// <file> <ids>" for each call of its help function.
+std::wstring StandInDll(const std::wstring& name);
+// Tells Wine in which order to try a DLL's native file and its built-in one ("native",
+// "native,builtin"), for every process of the prefix started from then on.
+bool PreferNativeDll(const wchar_t* dll, const wchar_t* order);
 // The user's favourites folder as the shell gives it (CSIDL_FAVORITES), without a trailing "\".
 std::wstring FavoritesFolder();
 
