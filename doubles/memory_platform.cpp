@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "support/shortcut_text.h"
+
 namespace wisket::testing {
 
 // ---- code page ----
@@ -303,124 +305,38 @@ std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstrin
 
 // ---- profile files ----
 
-namespace {
-
-std::wstring Trim(const std::wstring& s) {
-  std::size_t a = s.find_first_not_of(L" \t");
-  if (a == std::wstring::npos) return L"";
-  std::size_t b = s.find_last_not_of(L" \t");
-  return s.substr(a, b - a + 1);
+Status MemoryProfileFiles::Read(const std::wstring& file, std::string& bytes) {
+  if (faults.ShouldFail("Read")) return Status::Fail(L"The process cannot access the file.", 32);
+  return files_.ReadFile(file, bytes);
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-  return true;
+Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
+  replaced.push_back(file);
+  if (!locked) ++replacedUnlocked;
+  if (faults.ShouldFail("Replace"))
+    return Status::Fail(L"There is not enough space on the disk.", 112);
+  std::optional<std::uint32_t> attributes = files_.GetAttributes(file);
+  if (!attributes) return Status::Fail(L"The system cannot find the file specified.", 2);
+  if (*attributes & (attr::ReadOnly | attr::Directory))
+    return Status::Fail(L"Access is denied.", 5);
+  files_.AddFile(file, bytes, *attributes);
+  return Status::Ok();
 }
 
-// Splits at CR LF, lone CR or lone LF, as the profile reader does.
-std::vector<std::wstring> Lines(const std::wstring& text) {
-  std::vector<std::wstring> lines;
-  std::wstring cur;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\r' || text[i] == L'\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-    } else {
-      cur.push_back(text[i]);
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
+Status MemoryProfileFiles::Lock() {
+  if (faults.ShouldFail("Lock")) return Status::Fail(L"The wait operation timed out.", 258);
+  if (locked) return Status::Fail(L"The lock is already held.", 288);
+  locked = true;
+  return Status::Ok();
 }
 
-bool SectionHeader(const std::wstring& line, std::wstring& name) {
-  std::wstring t = Trim(line);
-  if (t.size() < 2 || t.front() != L'[') return false;
-  std::size_t close = t.find(L']');
-  name = Trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
-  return true;
-}
+void MemoryProfileFiles::Unlock() { locked = false; }
 
-}  // namespace
-
-std::wstring MemoryProfileFiles::GetString(const std::wstring& file, const std::wstring& section,
-                                           const std::wstring& key, std::size_t bufferChars) {
-  if (faults.ShouldFail("GetString") || bufferChars == 0) return L"";
+std::wstring MemoryProfileFiles::Key(const std::wstring& file, const std::wstring& section,
+                                     const std::wstring& key, std::size_t bufferChars) {
   std::string bytes;
-  if (!files_.ReadFile(file, bytes)) return L"";
-  bool inSection = false;
-  for (const auto& line : Lines(ansi_.FromAnsi(bytes))) {
-    std::wstring name;
-    if (SectionHeader(line, name)) {
-      inSection = SameName(name, section);
-      continue;
-    }
-    if (!inSection) continue;
-    std::size_t eq = line.find(L'=');
-    if (eq == std::wstring::npos || !SameName(Trim(line.substr(0, eq)), key)) continue;
-    std::wstring value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
-        value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    if (value.size() > bufferChars - 1) value.resize(bufferChars - 1);
-    return value;
-  }
-  return L"";
-}
-
-bool MemoryProfileFiles::WriteString(const std::wstring& file, const std::wstring& section,
-                                     const std::wstring& key, const std::wstring& value) {
-  writes.push_back(file + L"|" + section + L"|" + key + L"=" + value);
-  if (faults.ShouldFail("WriteString")) return false;
-  auto attrs = files_.GetAttributes(file);
-  if (attrs && (*attrs & (attr::ReadOnly | attr::Directory))) return false;
-  // The profile writer creates a missing file, never a missing folder.
-  const std::size_t bs = file.rfind(L'\\');
-  if (!attrs && (bs == std::wstring::npos || !files_.Exists(file.substr(0, bs)))) return false;
-  std::string bytes;
-  files_.ReadFile(file, bytes);
-  std::vector<std::wstring> lines = Lines(ansi_.FromAnsi(bytes));
-  bool inSection = false, sectionSeen = false, done = false;
-  std::size_t insertAt = lines.size();
-  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-    std::wstring name;
-    if (SectionHeader(lines[i], name)) {
-      if (inSection) {
-        insertAt = i;
-        break;
-      }
-      inSection = SameName(name, section);
-      if (inSection) {
-        sectionSeen = true;
-        insertAt = i + 1;
-      }
-      continue;
-    }
-    if (!inSection) continue;
-    std::size_t eq = lines[i].find(L'=');
-    if (eq != std::wstring::npos && SameName(Trim(lines[i].substr(0, eq)), key)) {
-      lines[i] = Trim(lines[i].substr(0, eq)) + L"=" + value;
-      done = true;
-    } else if (!Trim(lines[i]).empty()) {
-      insertAt = i + 1;
-    }
-  }
-  if (!done) {
-    if (sectionSeen) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), key + L"=" + value);
-    } else {
-      lines.push_back(L"[" + section + L"]");
-      lines.push_back(key + L"=" + value);
-    }
-  }
-  std::wstring text;
-  for (const auto& l : lines) text += l + L"\r\n";
-  std::uint32_t keep = attrs ? *attrs : attr::Archive;
-  files_.AddFile(file, ansi_.ToAnsi(text), keep);
-  return true;
+  if (!files_.ReadFile(file, bytes)) return std::wstring();
+  return ShortcutText(bytes, ansi_).Get(section, key, bufferChars);
 }
 
 // ---- URL cache ----

@@ -95,17 +95,22 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t nextId_ = 1;
 };
 
-// Profile files over a MemoryFileSystem, parsed and rewritten the way the Windows profile
-// functions do: names without case, values trimmed of blanks and one pair of quotes.
+// Shortcut files over a MemoryFileSystem: whole-file reads, replacements that keep the file's
+// attributes, and a lock that records how it was used.
 class MemoryProfileFiles final : public ProfileFiles {
  public:
   MemoryProfileFiles(MemoryFileSystem& files, CodePage& ansi) : files_(files), ansi_(ansi) {}
-  std::wstring GetString(const std::wstring& file, const std::wstring& section,
-                         const std::wstring& key, std::size_t bufferChars) override;
-  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                   const std::wstring& value) override;
-  Faults faults;                     // "GetString", "WriteString"
-  std::vector<std::wstring> writes;  // "file|section|key=value", in call order
+  Status Read(const std::wstring& file, std::string& bytes) override;
+  Status Replace(const std::wstring& file, const std::string& bytes) override;
+  Status Lock() override;
+  void Unlock() override;
+  // A key as the programs read it, for the tests to look at.
+  std::wstring Key(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                   std::size_t bufferChars = 255);
+  Faults faults;                       // "Read", "Replace", "Lock"
+  std::vector<std::wstring> replaced;  // the replacements asked for, in call order
+  bool locked = false;
+  int replacedUnlocked = 0;  // replacements made without the lock held
 
  private:
   MemoryFileSystem& files_;

@@ -49,17 +49,16 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   for (const std::wstring& path : finder.Find(state.FavoritesPath)) {
     // As the survey does: the window answers Cancel however many favourites there are.
     if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
-    std::wstring url = ReadProfileString(sys.Profiles, path, kShortcutSection, L"URL");
+    // One read for the three keys; the icon's localisation writes only icon keys, so the mark
+    // read before it is the mark after it.
+    const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path);
+    const std::wstring& url = keys.Url;
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.
-    if (run.Config.Has(LocalizeIcons)) {
-      std::wstring icon = ReadProfileString(sys.Profiles, path, kShortcutSection, L"IconFile");
-      if (icon.find(kHttp) != std::wstring::npos) {
-        localizeIcon(sys, path, icon, state.FavoritesPath);
-      }
-    }
+    if (run.Config.Has(LocalizeIcons) && keys.IconFile.find(kHttp) != std::wstring::npos)
+      localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
 
-    if (IsExcluded(sys.Profiles, sys.Ansi, path)) continue;
+    if (MarkExcludes(sys.Ansi, keys.Mark)) continue;
     if (url.find(kHttp) == std::wstring::npos) continue;
 
     // The first seven characters go wherever "http://" stood.

@@ -48,7 +48,10 @@ IconEntry FindIconEntry(FileSystem& files, const std::wstring& favoritesFolder) 
     if (!SameNameIgnoringCase(e.Name, kIconFolderName) ||
         !ListedByMask(e.Attributes, kIconFolderMask))
       continue;
-    return (e.Attributes & attr::Directory) ? IconEntry::Folder : IconEntry::NotAFolder;
+    // A link or junction named Icon may lead anywhere: it counts as a file, not as the folder.
+    const bool realFolder =
+        (e.Attributes & attr::Directory) && !(e.Attributes & attr::ReparsePoint);
+    return realFolder ? IconEntry::Folder : IconEntry::NotAFolder;
   }
   return IconEntry::Missing;
 }
@@ -87,6 +90,10 @@ bool CopyCachedFile(Platform& sys, std::wstring& address, const std::wstring& fo
   std::wstring flat = address;
   UrlToFileName(flat);
   if (!IsPlainFileName(flat)) return false;
+  // A link of that name in the icon folder would take the copy wherever it leads.
+  if (std::optional<std::uint32_t> existing = sys.Files.GetAttributes(folder + flat);
+      existing && (*existing & attr::ReparsePoint))
+    return false;
   if (!sys.Files.CopyOver(localFile, folder + flat)) return false;
   address = flat;
   return true;
@@ -109,9 +116,11 @@ bool LocalizeIcon(Platform& sys, const std::wstring& shortcut, const std::wstrin
   iconFolder += L"\\";
   std::wstring name = address;
   if (!CopyCachedFile(sys, name, iconFolder)) return false;
-  sys.Profiles.WriteString(shortcut, kShortcutSection, L"IconFile", iconFolder + name);
-  sys.Profiles.WriteString(shortcut, kShortcutSection, L"IconIndex", L"0");
-  return true;
+  // Both keys in one replacement, so that no shortcut ever points at the copy with the web
+  // icon's index.
+  return WriteShortcutKeys(sys.Profiles, sys.Ansi, shortcut, kShortcutSection,
+                           {{L"IconFile", iconFolder + name}, {L"IconIndex", L"0"}})
+      .ok();
 }
 
 }  // namespace wisket

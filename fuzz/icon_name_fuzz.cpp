@@ -181,12 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail(localised ? "localised a refused name" : "refused a plain name", address);
   if (accepted) {
     expected[lower(icons + L"\\" + flat)] = {false, attr::Archive, "ICON"};
-    const std::wstring pointed =
-        p.profiles.GetString(shortcut, L"InternetShortcut", L"IconFile", 1024);
+    const std::wstring pointed = p.profiles.Key(shortcut, L"InternetShortcut", L"IconFile", 1024);
     if (pointed != icons + L"\\" + flat) Fail("the shortcut does not point at the copy", address);
-    if (p.profiles.GetString(shortcut, L"InternetShortcut", L"IconIndex", 16) != L"0")
+    if (p.profiles.Key(shortcut, L"InternetShortcut", L"IconIndex") != L"0")
       Fail("IconIndex is not 0", address);
-    if (p.profiles.GetString(shortcut, L"InternetShortcut", L"URL", 256) != L"http://site.example/")
+    if (p.profiles.Key(shortcut, L"InternetShortcut", L"URL") != L"http://site.example/")
       Fail("the shortcut lost its address", address);
     expected[lower(shortcut)] = after[lower(shortcut)];
   }

@@ -1,23 +1,27 @@
 #pragma once
-// INI-format files (Internet shortcuts) read and written through the platform's profile
-// functions, which own the parsing and the rewriting of the file.
-#include <cstddef>
+// Shortcut files (INI format) as whole files: the core parses and edits their text itself
+// (support/shortcut_text) and asks the platform only to read a file, to replace it in one step,
+// and for the lock that the two programs share around each file's read-modify-replace.
 #include <string>
+
+#include "platform/status.h"
 
 namespace wisket {
 
 class ProfileFiles {
  public:
   virtual ~ProfileFiles() = default;
-  // As GetPrivateProfileString with no default and a buffer of bufferChars characters: the
-  // value with surrounding blanks (and quotes) removed, cut to bufferChars - 1 characters; empty
-  // for a missing or unreadable file, section or key. Section and key names ignore case.
-  virtual std::wstring GetString(const std::wstring& file, const std::wstring& section,
-                                 const std::wstring& key, std::size_t bufferChars) = 0;
-  // As WritePrivateProfileString: sets one key, adding the section or key when missing and
-  // leaving every other line as it was. False when the file could not be written.
-  virtual bool WriteString(const std::wstring& file, const std::wstring& section,
-                           const std::wstring& key, const std::wstring& value) = 0;
+  // The whole file. Fails for a missing file, a folder or a file that cannot be read; a file
+  // being replaced by the other program reads as its old or its new bytes, never as a mix.
+  virtual Status Read(const std::wstring& file, std::string& bytes) = 0;
+  // Replaces an existing file in one step with `bytes`: written beside it, flushed, then put in
+  // its place keeping its attributes, security and streams, so that whatever happens the file
+  // holds either its old bytes or the new ones. Never creates a file; refuses a read-only one.
+  virtual Status Replace(const std::wstring& file, const std::string& bytes) = 0;
+  // The lock both programs take around one file's read-modify-replace, held for that one file.
+  // Fails when it cannot be had in a few seconds; then nothing is written.
+  virtual Status Lock() = 0;
+  virtual void Unlock() = 0;
 };
 
 }  // namespace wisket

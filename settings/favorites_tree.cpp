@@ -95,11 +95,10 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
       std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key,
                                         name.substr(0, name.size() - 4), kIeImage, kIeImageIndex);
       if (!node) continue;
-      std::wstring iconFile =
-          ReadProfileString(profiles_, path + name, kShortcutSection, L"IconFile");
-      if (!iconFile.empty() && iconFile.compare(0, 7, kWebIconPrefix) != 0)
-        nodes_[static_cast<std::size_t>(*node)].IconFile = std::move(iconFile);
-      if (!IsExcluded(profiles_, ansi_, path + name)) {
+      const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name);
+      if (!keys.IconFile.empty() && keys.IconFile.compare(0, 7, kWebIconPrefix) != 0)
+        nodes_[static_cast<std::size_t>(*node)].IconFile = keys.IconFile;
+      if (!MarkExcludes(ansi_, keys.Mark)) {
         nodes_[static_cast<std::size_t>(*node)].Checked = true;
         nodes_[static_cast<std::size_t>(*parent)].Checked = true;
       } else {
@@ -161,8 +160,9 @@ void FavoritesTree::WriteMarks(int node) {
     if (!c.Children.empty()) {
       WriteMarks(child);
     } else if (c.Kind == NodeKind::ShortcutNode) {
-      profiles_.WriteString(ShortcutFile(child), kMarkSection, kMarkKey,
-                            c.Checked ? L"On" : L"Off");
+      // A shortcut that cannot be written keeps its old mark, as the profile writer left it.
+      WriteShortcutKeys(profiles_, ansi_, ShortcutFile(child), kMarkSection,
+                        {{kMarkKey, c.Checked ? L"On" : L"Off"}});
     }
   }
 }

@@ -95,16 +95,19 @@ class TimedCollation final : public Collation {
 class TimedProfiles final : public ProfileFiles {
  public:
   explicit TimedProfiles(ProfileFiles& inner) : inner_(inner) {}
-  std::wstring GetString(const std::wstring& file, const std::wstring& section,
-                         const std::wstring& key, std::size_t bufferChars) override {
-    Timed t("profile GetString");
-    return inner_.GetString(file, section, key, bufferChars);
+  Status Read(const std::wstring& file, std::string& bytes) override {
+    Timed t("profile Read");
+    return inner_.Read(file, bytes);
   }
-  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                   const std::wstring& value) override {
-    Timed t("profile WriteString");
-    return inner_.WriteString(file, section, key, value);
+  Status Replace(const std::wstring& file, const std::string& bytes) override {
+    Timed t("profile Replace");
+    return inner_.Replace(file, bytes);
   }
+  Status Lock() override {
+    Timed t("profile Lock");
+    return inner_.Lock();
+  }
+  void Unlock() override { inner_.Unlock(); }
 
  private:
   ProfileFiles& inner_;

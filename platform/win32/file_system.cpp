@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/win32/error.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/whole_file.h"
 
 namespace wisket::win32 {
 
@@ -22,35 +21,6 @@ namespace {
 // Attributes a replaced file hands on to its successor (a read-only one is never replaced).
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
-Status WriteAll(HANDLE file, const std::string& bytes, const std::wstring& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
-      return LastErrorStatus(L"Cannot write " + path);
-    if (written == 0) return LastErrorStatus(L"Cannot write " + path, ERROR_WRITE_FAULT);
-    done += written;
-  }
-  return Status::Ok();
-}
-
-// Creates a temporary file of a name no one else uses, in the target's folder so the final
-// rename stays on one volume.
-FileHandle CreateTempBeside(const std::wstring& path, std::wstring& tempPath, DWORD& error) {
-  const std::wstring stem = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-";
-  for (int n = 0; n < 100; ++n) {
-    tempPath = stem + std::to_wstring(n) + L".tmp";
-    FileHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) return file;
-    error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  tempPath.clear();
-  return FileHandle();
-}
 
 }  // namespace
 
@@ -95,24 +65,7 @@ bool Win32FileSystem::CopyOver(const std::wstring& from, const std::wstring& to)
 }
 
 Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) return LastErrorStatus(L"Cannot open " + path);
-  std::string content;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
-      static_cast<unsigned long long>(size.QuadPart) < (1ull << 31))
-    content.reserve(static_cast<std::size_t>(size.QuadPart));
-  char chunk[64 * 1024];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
-      return LastErrorStatus(L"Cannot read " + path);
-    if (got == 0) break;
-    content.append(chunk, got);
-  }
-  bytes = std::move(content);
-  return Status::Ok();
+  return ReadWholeFile(path, bytes);
 }
 
 Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
@@ -124,23 +77,15 @@ Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::str
     return LastErrorStatus(L"Cannot replace " + path, ERROR_ACCESS_DENIED);
 
   std::wstring temp;
-  DWORD error = ERROR_PATH_NOT_FOUND;
-  FileHandle file = CreateTempBeside(path, temp, error);
-  if (!file) return LastErrorStatus(L"Cannot create a file beside " + path, error);
-
-  Status written = WriteAll(file.get(), bytes, temp);
-  if (written && !FlushFileBuffers(file.get())) written = LastErrorStatus(L"Cannot flush " + temp);
-  file.reset();
-  if (written && old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes))
-    SetFileAttributesW(temp.c_str(), old & kKeptAttributes);
-  if (written &&
-      !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    written = LastErrorStatus(L"Cannot replace " + path);
-  if (!written) {
-    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(temp.c_str());
+  const DWORD kept = old != INVALID_FILE_ATTRIBUTES ? old & kKeptAttributes : 0;
+  if (Status written = WriteBeside(path, bytes, kept, temp); !written) return written;
+  if (!MoveFileExW(temp.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Status failed = LastErrorStatus(L"Cannot replace " + path);
+    RemoveCopy(temp);
+    return failed;
   }
-  return written;
+  return Status::Ok();
 }
 
 std::optional<FolderIdentity> Win32FileSystem::IdentifyFolder(const std::wstring& path) {

@@ -2,24 +2,80 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <sddl.h>
+
+#include "platform/win32/error.h"
+#include "platform/win32/whole_file.h"
 
 namespace wisket::win32 {
 
-std::wstring Win32ProfileFiles::GetString(const std::wstring& file, const std::wstring& section,
-                                          const std::wstring& key, std::size_t bufferChars) {
-  if (bufferChars == 0) return std::wstring();
-  std::vector<wchar_t> buffer(bufferChars, L'\0');
-  DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer.data(),
-                                     static_cast<DWORD>(bufferChars), file.c_str());
-  if (n >= bufferChars) n = static_cast<DWORD>(bufferChars - 1);
-  return std::wstring(buffer.data(), n);
+namespace {
+
+constexpr DWORD kLockWaitMs = 10000;
+
+// The user's SID as text ("S-1-5-21-..."), or empty when the token cannot tell.
+std::wstring UserSid() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::wstring();
+  KernelHandle token(raw);
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) return std::wstring();
+  std::string buffer(size, '\0');
+  if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
+    return std::wstring();
+  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+  LPWSTR text = nullptr;
+  if (!ConvertSidToStringSidW(user->User.Sid, &text)) return std::wstring();
+  std::wstring sid(text);
+  LocalFree(text);
+  return sid;
 }
 
-bool Win32ProfileFiles::WriteString(const std::wstring& file, const std::wstring& section,
-                                    const std::wstring& key, const std::wstring& value) {
-  return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) !=
-         FALSE;
+}  // namespace
+
+Status Win32ProfileFiles::Read(const std::wstring& file, std::string& bytes) {
+  return ReadWholeFile(file, bytes);
 }
+
+Status Win32ProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
+  const DWORD old = GetFileAttributesW(file.c_str());
+  if (old == INVALID_FILE_ATTRIBUTES) return LastErrorStatus(L"Cannot replace " + file);
+  // Refused here rather than left to the replacement, which some file systems (and Wine running
+  // as root) let through for a read-only file.
+  if (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+    return LastErrorStatus(L"Cannot replace " + file, ERROR_ACCESS_DENIED);
+  std::wstring temp;
+  // The copy takes the attributes itself too, for a platform whose ReplaceFileW does not merge
+  // them.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  if (Status written = WriteBeside(file, bytes, old & kKept, temp); !written) return written;
+  if (!ReplaceFileW(file.c_str(), temp.c_str(), nullptr, 0, nullptr, nullptr)) {
+    Status failed = LastErrorStatus(L"Cannot replace " + file);
+    RemoveCopy(temp);
+    return failed;
+  }
+  return Status::Ok();
+}
+
+std::wstring Win32ProfileFiles::MutexName() { return L"Local\\Wisket.ShortcutFiles." + UserSid(); }
+
+Status Win32ProfileFiles::Lock() {
+  if (!mutex_) {
+    mutex_.reset(CreateMutexW(nullptr, FALSE, MutexName().c_str()));
+    if (!mutex_) return LastErrorStatus(L"Cannot create the shortcut files' lock");
+  }
+  switch (WaitForSingleObject(mutex_.get(), kLockWaitMs)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:
+      return Status::Ok();
+    case WAIT_TIMEOUT:
+      return LastErrorStatus(L"The other program holds the shortcut files' lock", WAIT_TIMEOUT);
+    default:
+      return LastErrorStatus(L"Cannot take the shortcut files' lock");
+  }
+}
+
+void Win32ProfileFiles::Unlock() { ReleaseMutex(mutex_.get()); }
 
 }  // namespace wisket::win32

@@ -1,17 +1,26 @@
 #pragma once
-// Internet shortcut files through GetPrivateProfileStringW / WritePrivateProfileStringW. The
-// profile functions read and write a file without a byte-order mark in the ANSI code page, so
-// shortcuts keep their format while names outside that code page still reach the file system.
+// Shortcut files as whole files: read with every share mode, replaced with ReplaceFileW (which
+// keeps the replaced file's attributes, security and alternate streams), and the named mutex the
+// two programs share around each file's read-modify-replace.
 #include "platform/profile_files.h"
+#include "platform/win32/handle.h"
 
 namespace wisket::win32 {
 
 class Win32ProfileFiles final : public ProfileFiles {
  public:
-  std::wstring GetString(const std::wstring& file, const std::wstring& section,
-                         const std::wstring& key, std::size_t bufferChars) override;
-  bool WriteString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                   const std::wstring& value) override;
+  Status Read(const std::wstring& file, std::string& bytes) override;
+  Status Replace(const std::wstring& file, const std::string& bytes) override;
+  // Waits up to 10 s for the mutex "Local\Wisket.ShortcutFiles.<user's SID>": one per user in
+  // one logon session, which is where both programs run. A mutex left by a program that was
+  // stopped while holding it is taken over: its file was either replaced or not touched.
+  Status Lock() override;
+  void Unlock() override;
+
+  static std::wstring MutexName();
+
+ private:
+  KernelHandle mutex_;
 };
 
 }  // namespace wisket::win32

@@ -1,9 +1,9 @@
 #pragma once
-// What the core relies on from the profile functions, for the double and the real adapter.
-// The real writer may rewrite the whole file (Wine does), so writes are checked through reads
-// and through the order of the non-blank lines, never through the exact bytes.
-#include <sstream>
-
+// What the core relies on from the shortcut-file service, for the double and the real adapter:
+// whole-file reads, replacements that change nothing but the bytes (attributes kept, no file
+// created, nothing left beside), and the shared lock. The reader and the writer of the core run
+// on top, so a shortcut written through them reads back.
+#include "support/shortcut.h"
 #include "tests/contract/subject.h"
 
 namespace wisket::contract {
@@ -16,113 +16,81 @@ class ProfileFilesContract : public ContractTest {
       "IconFile=\"http://www.example.com/favicon.ico\"\r\n"
       "IconIndex=1\r\n"
       "[Other]\r\n"
-      "Key = other value\r\n"
-      "URL=http://other/\r\n";
-
-  std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                    std::size_t chars = 255) {
-    return S().Profiles().GetString(file, section, key, chars);
-  }
-
-  // The file's lines without blank ones (the writer may drop or keep those).
-  std::vector<std::string> Lines(const std::wstring& file) {
-    std::vector<std::string> lines;
-    std::istringstream in(S().Content(file).value_or(""));
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
+      "Key = other value\r\n";
 };
 
-TEST_P(ProfileFilesContract, ReadsValuesAsTheProfileReaderReturnsThem) {
+TEST_P(ProfileFilesContract, ReadGivesTheWholeFileAndFailsWhereThereIsNone) {
   const std::wstring file = S().Root() + L"a.url";
-  S().MakeFile(file, kShortcut);
-  const std::wstring longValue(300, L'x');
-  S().MakeFile(S().Root() + L"long.url",
-               "[InternetShortcut]\r\nURL=" + std::string(300, 'x') + "\r\n");
-  struct Row {
-    std::wstring file, section, key;
-    std::size_t chars;
-    std::wstring expected;
-    const char* why;
-  } rows[] = {
-      {file, L"InternetShortcut", L"URL", 255, L"http://www.example.com/index.html",
-       "blanks around the value removed"},
-      {file, L"internetshortcut", L"url", 255, L"http://www.example.com/index.html",
-       "section and key names ignore case"},
-      {file, L"InternetShortcut", L"IconFile", 255, L"http://www.example.com/favicon.ico",
-       "one pair of quotes removed"},
-      {file, L"Other", L"Key", 255, L"other value", "blanks around the key, inner blank kept"},
-      {file, L"Other", L"URL", 255, L"http://other/", "the key of the asked section"},
-      {file, L"InternetShortcut", L"URL", 5, L"http", "cut to the buffer less one"},
-      {S().Root() + L"long.url", L"InternetShortcut", L"URL", 255, longValue.substr(0, 254),
-       "a 300-character value comes back as 254"},
-      {file, L"Wisket", L"Ex", 255, L"", "section missing"},
-      {file, L"InternetShortcut", L"Key", 255, L"", "key only in another section"},
-      {S().Root() + L"missing.url", L"InternetShortcut", L"URL", 255, L"", "file missing"},
-      {S().Root(), L"InternetShortcut", L"URL", 255, L"", "path names a folder"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.why);
-    EXPECT_EQ(Read(row.file, row.section, row.key, row.chars), row.expected);
-  }
+  const std::string bytes = std::string(kShortcut) + std::string("\0\xff\r", 3);
+  S().MakeFile(file, bytes);
+  std::string read;
+  ASSERT_TRUE(S().Profiles().Read(file, read));
+  EXPECT_EQ(read, bytes);
+  S().MakeFolder(S().Root() + L"Folder");
+  EXPECT_FALSE(S().Profiles().Read(S().Root() + L"Folder", read));
+  EXPECT_FALSE(S().Profiles().Read(S().Root() + L"missing.url", read));
 }
 
-TEST_P(ProfileFilesContract, ReadsTheAnsiCodePage) {
-  const std::wstring text = S().AnsiNonAscii();
-  if (text.empty()) GTEST_SKIP() << "the ANSI code page holds no text outside ASCII";
+TEST_P(ProfileFilesContract, ReplaceKeepsTheAttributesAndLeavesNothingBeside) {
   const std::wstring file = S().Root() + L"a.url";
-  S().MakeFile(file, "[Wisket]\r\nEx=" + S().Ansi().ToAnsi(text) + "\r\n");
-  EXPECT_EQ(Read(file, L"Wisket", L"Ex"), text);
+  S().MakeFile(file, kShortcut, attr::Hidden | attr::Archive);
+  ASSERT_TRUE(S().Profiles().Replace(file, "[Wisket]\r\nEx=Off\r\n"));
+  EXPECT_EQ(S().Content(file), "[Wisket]\r\nEx=Off\r\n");
+  EXPECT_EQ(S().Files().GetAttributes(file).value_or(0) & attr::Hidden, attr::Hidden);
+  EXPECT_EQ(Names(S().Root()), std::vector<std::wstring>{L"a.url"});
 }
 
-TEST_P(ProfileFilesContract, WriteReplacesOneValueAndKeepsTheRest) {
-  const std::wstring file = S().Root() + L"a.url";
-  S().MakeFile(file, kShortcut);
-  ASSERT_TRUE(S().Profiles().WriteString(file, L"InternetShortcut", L"IconFile",
-                                         L"C:\\Fav\\Icon\\www.example.com.ico"));
-  ASSERT_TRUE(S().Profiles().WriteString(file, L"internetshortcut", L"ICONINDEX", L"0"));
-  EXPECT_EQ(Read(file, L"InternetShortcut", L"IconFile"), L"C:\\Fav\\Icon\\www.example.com.ico");
-  EXPECT_EQ(Read(file, L"InternetShortcut", L"IconIndex"), L"0");
-  EXPECT_EQ(Read(file, L"InternetShortcut", L"URL"), L"http://www.example.com/index.html");
-  EXPECT_EQ(Read(file, L"Other", L"Key"), L"other value");
-  EXPECT_EQ(Read(file, L"Other", L"URL"), L"http://other/");
-  EXPECT_EQ(Lines(file).size(), 7u) << "no line added or lost";
-}
-
-TEST_P(ProfileFilesContract, WriteAddsAKeyOrASectionAtTheEnd) {
-  const std::wstring file = S().Root() + L"a.url";
-  S().MakeFile(file, kShortcut);
-  ASSERT_TRUE(S().Profiles().WriteString(file, L"InternetShortcut", L"New", L"1"));
-  ASSERT_TRUE(S().Profiles().WriteString(file, L"Wisket", L"Ex", L"Off"));
-  EXPECT_EQ(Read(file, L"InternetShortcut", L"New"), L"1");
-  EXPECT_EQ(Read(file, L"Wisket", L"Ex"), L"Off");
-  EXPECT_EQ(Read(file, L"InternetShortcut", L"URL"), L"http://www.example.com/index.html");
-  EXPECT_EQ(Read(file, L"Other", L"URL"), L"http://other/");
-  std::vector<std::string> lines = Lines(file);
-  ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[0], "[InternetShortcut]");
-  EXPECT_EQ(lines[8], "[Wisket]");
-  EXPECT_EQ(lines[9], "Ex=Off");
-
-  const std::wstring fresh = S().Root() + L"new.url";
-  ASSERT_TRUE(S().Profiles().WriteString(fresh, L"Wisket", L"Ex", L"On"));
-  EXPECT_EQ(Read(fresh, L"Wisket", L"Ex"), L"On");
-}
-
-TEST_P(ProfileFilesContract, WriteFailsWhereNoFileCanBe) {
+TEST_P(ProfileFilesContract, ReplaceNeverCreatesAndRefusesWhatIsNoWritableFile) {
   const std::wstring root = S().Root();
   S().MakeFolder(root + L"Folder");
-  EXPECT_FALSE(S().Profiles().WriteString(root + L"Folder", L"Wisket", L"Ex", L"Off"));
-  EXPECT_FALSE(S().Profiles().WriteString(root + L"Missing\\a.url", L"Wisket", L"Ex", L"Off"));
-  EXPECT_FALSE(S().Files().GetAttributes(root + L"Missing"));
+  EXPECT_FALSE(S().Profiles().Replace(root + L"Folder", "x"));
+  EXPECT_FALSE(S().Profiles().Replace(root + L"gone.url", "x"));
+  EXPECT_FALSE(S().Content(root + L"gone.url")) << "a missing shortcut is not created";
+  EXPECT_FALSE(S().Profiles().Replace(root + L"Missing\\a.url", "x"));
   if (S().RefusesReadOnlyWrites()) {
     S().MakeFile(root + L"ro.url", kShortcut, attr::ReadOnly);
-    EXPECT_FALSE(S().Profiles().WriteString(root + L"ro.url", L"Wisket", L"Ex", L"Off"));
+    EXPECT_FALSE(S().Profiles().Replace(root + L"ro.url", "x"));
     EXPECT_EQ(S().Content(root + L"ro.url"), kShortcut);
   }
+  for (const std::wstring& name : Names(root))
+    EXPECT_TRUE(name == L"Folder" || name == L"ro.url") << "left beside: " << name.size();
+}
+
+TEST_P(ProfileFilesContract, TheLockCanBeTakenAgainOnceReleased) {
+  ASSERT_TRUE(S().Profiles().Lock());
+  S().Profiles().Unlock();
+  ASSERT_TRUE(S().Profiles().Lock());
+  S().Profiles().Unlock();
+}
+
+TEST_P(ProfileFilesContract, TheCoreReadsAndWritesShortcutsThroughIt) {
+  const std::wstring file = S().Root() + L"a.url";
+  S().MakeFile(file, kShortcut);
+  ASSERT_TRUE(WriteShortcutKeys(
+      S().Profiles(), S().Ansi(), file, kShortcutSection,
+      {{L"IconFile", L"C:\\Fav\\Icon\\www.example.com.ico"}, {L"iconindex", L"0"}}));
+  ASSERT_TRUE(
+      WriteShortcutKeys(S().Profiles(), S().Ansi(), file, kMarkSection, {{kMarkKey, L"Off"}}));
+  EXPECT_EQ(S().Content(file),
+            "[InternetShortcut]\r\n"
+            "URL=  http://www.example.com/index.html  \r\n"
+            "IconFile=C:\\Fav\\Icon\\www.example.com.ico\r\n"
+            "IconIndex=0\r\n"
+            "[Other]\r\n"
+            "Key = other value\r\n"
+            "[Wisket]\r\nEx=Off\r\n");
+  const ShortcutKeys keys = ReadShortcut(S().Profiles(), S().Ansi(), file);
+  EXPECT_EQ(keys.Url, L"http://www.example.com/index.html");
+  EXPECT_EQ(keys.IconFile, L"C:\\Fav\\Icon\\www.example.com.ico");
+  EXPECT_EQ(keys.Mark, L"Off");
+
+  const std::wstring text = S().AnsiNonAscii();
+  if (text.empty()) return;
+  ASSERT_TRUE(
+      WriteShortcutKeys(S().Profiles(), S().Ansi(), file, kMarkSection, {{kMarkKey, text}}));
+  EXPECT_EQ(ReadShortcut(S().Profiles(), S().Ansi(), file).Mark, text);
+  EXPECT_NE(S().Content(file).value_or("").find(S().Ansi().ToAnsi(text)), std::string::npos)
+      << "the value in the ANSI code page";
 }
 
 }  // namespace wisket::contract

@@ -154,7 +154,7 @@ TEST(FaultInjectionTest, ARefusedSettingsFileIsReportedAndNothingElseIsWrittenOr
     EXPECT_EQ(run.p.files.Content(kSettingsPath), kOldSettings) << "the old file stays whole";
     EXPECT_EQ(run.p.files.Content(kFav + L"\\A.url"), a) << "no marks";
     EXPECT_EQ(run.p.files.Content(kFav + L"\\Sub\\B.url"), b) << "no marks";
-    EXPECT_TRUE(run.p.profiles.writes.empty());
+    EXPECT_TRUE(run.p.profiles.replaced.empty());
     EXPECT_TRUE(run.p.shell.started.empty()) << "the cleaner is not started";
     EXPECT_TRUE(run.form.Closed());
   }
@@ -167,7 +167,7 @@ TEST(FaultInjectionTest, WithoutAFaultTheSameStepsWriteEverythingAndStartTheClea
   EXPECT_TRUE(run.p.shell.errors.empty());
   EXPECT_EQ(run.p.files.faults.Calls("ReplaceContents"), 1);
   EXPECT_EQ(run.p.files.Content(kSettingsPath), kOldSettings) << "the same values, written again";
-  EXPECT_EQ(run.p.profiles.writes.size(), 2u);
+  EXPECT_EQ(run.p.profiles.replaced.size(), 2u);
   EXPECT_EQ(run.p.shell.started, std::vector<std::wstring>{kProgramFolder + L"\\Wiskrun.exe"});
 }
 
@@ -180,7 +180,7 @@ TEST(FaultInjectionTest, AReadOnlyShortcutKeepsItsMarkAndTheOthersAreWritten) {
   EXPECT_TRUE(run.p.shell.errors.empty()) << "a mark that cannot be written is not reported";
   EXPECT_EQ(run.p.files.Content(kFav + L"\\Locked.url"), locked);
   for (const wchar_t* name : {L"\\A.url", L"\\Sub\\B.url"})
-    EXPECT_EQ(run.p.profiles.GetString(kFav + name, L"Wisket", L"Ex", 255), L"Off");
+    EXPECT_EQ(run.p.profiles.Key(kFav + name, L"Wisket", L"Ex"), L"Off");
   EXPECT_EQ(run.p.shell.started.size(), 1u) << "and the cleaner still starts";
 }
 
@@ -220,7 +220,7 @@ TEST(FaultInjectionTest, ReadOnlyShortcutsAndFailedCopiesAreSkippedByTheIconPhas
       << "the copy stays, so a later run can try the shortcut again";
   EXPECT_EQ(p.files.Content(kFav + L"\\2.url"), s2);
   EXPECT_FALSE(p.files.Exists(icons + L"two.example_favicon.ico"));
-  EXPECT_EQ(p.profiles.GetString(kFav + L"\\3.url", L"InternetShortcut", L"IconFile", 255),
+  EXPECT_EQ(p.profiles.Key(kFav + L"\\3.url", L"InternetShortcut", L"IconFile"),
             icons + L"three.example_favicon.ico");
   EXPECT_EQ(p.cache.Remaining().size(), 3u) << "the cached icons are below their favourites";
   EXPECT_EQ(p.cache.deletes, std::vector<std::wstring>{L"http://gone.example/"});

@@ -217,7 +217,7 @@ TEST(CollectFavoritesTest, TheRunLocalizesWebIconsOfExcludedFavouritesToo) {
   EXPECT_EQ(f.sys.files.Content(copy), "icon bytes");
   for (const wchar_t* name : {L"C:\\Fav\\On.url", L"C:\\Fav\\Off.url"}) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
-    EXPECT_EQ(f.sys.profiles.GetString(name, L"InternetShortcut", L"IconFile", 255), copy);
+    EXPECT_EQ(f.sys.profiles.Key(name, L"InternetShortcut", L"IconFile"), copy);
   }
   EXPECT_EQ(f.state.lstCache.Count(), 1);
 }

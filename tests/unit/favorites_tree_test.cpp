@@ -66,7 +66,7 @@ class FavoritesTreeTest : public ::testing::Test {
   }
   bool Checked(const std::wstring& key) const { return tree.Node(At(key)).Checked; }
   std::wstring Mark(const std::wstring& below) {
-    return p.profiles.GetString(kFav + below, L"Wisket", L"Ex", 255);
+    return p.profiles.Key(kFav + below, L"Wisket", L"Ex");
   }
 
   testing::MemoryPlatform p;
@@ -82,7 +82,7 @@ TEST_F(FavoritesTreeTest, EmptyFolderShowsTheRootAloneAndWritesNothing) {
   tree.UserCheck(FavoritesTree::kRoot, true);
   EXPECT_TRUE(tree.MarksChanged());
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_TRUE(p.profiles.writes.empty());
+  EXPECT_TRUE(p.profiles.replaced.empty());
 }
 
 TEST_F(FavoritesTreeTest, FillsKeysTextsImagesAndTicksFolderByFolder) {
@@ -177,7 +177,7 @@ TEST_F(FavoritesTreeTest, UntickingAFolderUnticksEveryLevelAndNothingTravelsUp) 
   EXPECT_EQ(Mark(L"A\\B\\C\\c.url"), L"On");
 }
 
-TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesEveryShortcutAsShown) {
+TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesOnlyTheMarksThatDiffer) {
   Add(L"Plain.url", Shortcut("http://a.example/"));
   Add(L"Out.url", Shortcut("http://b.example/", "", "Off"));
   Load();
@@ -186,8 +186,9 @@ TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesEveryShortcutAs
   tree.UserCheck(plain, true);
   EXPECT_TRUE(tree.MarksChanged());
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Plain.url|Wisket|Ex=On",
-                                                          kFav + L"Out.url|Wisket|Ex=Off"}));
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Plain.url"})
+      << "Out.url holds Off already and is not rewritten";
+  EXPECT_EQ(Mark(L"Out.url"), L"Off");
   // The mark is added as a section of its own; the rest of the file stays.
   EXPECT_EQ(p.files.Content(kFav + L"Plain.url"),
             "[InternetShortcut]\r\nURL=http://a.example/\r\n[Wisket]\r\nEx=On\r\n");
@@ -207,7 +208,7 @@ TEST_F(FavoritesTreeTest, ShowsOnlyLowerCaseUrlFilesAndNoHiddenOrSystemEntries) 
                                                 L"Favorites\\Shown.url|Shown|Ie|x"}));
   tree.UserCheck(FavoritesTree::kRoot, false);
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Shown.url|Wisket|Ex=Off"}));
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Shown.url"});
 }
 
 TEST_F(FavoritesTreeTest, LocalIconsLoadWhenShownOncePerFileAndTheRestShowTheWebPage) {
@@ -257,8 +258,8 @@ TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
   EXPECT_EQ(tree.Node(At(L"Favorites\\Links.url")).Kind, NodeKind::ShortcutNode);
   tree.UserCheck(FavoritesTree::kRoot, true);
   tree.WriteMarks(FavoritesTree::kRoot);
-  // Only the folder-shortcut is written to, and the write to a folder fails harmlessly.
-  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{kFav + L"Links.url|Wisket|Ex=On"}));
+  // The folder-shortcut is the only one to write, and a folder cannot be read as a shortcut.
+  EXPECT_TRUE(p.profiles.replaced.empty());
   EXPECT_TRUE(p.files.Exists(kFav + L"Links.url\\Inner.url"));
 }
 
@@ -282,7 +283,7 @@ TEST_F(FavoritesTreeTest, ShortcutWithAnEmptyTextIsWrittenInItsOwnFolder) {
   EXPECT_EQ(Mark(L"Sub\\Deeper\\.url"), L"Off");
   EXPECT_EQ(Mark(L"Sub.url"), L"Off") << "written once, as its own node shows";
   EXPECT_FALSE(p.files.Exists(kFav + L"Sub\\Deeper.url")) << "no stray shortcut created";
-  EXPECT_EQ(p.profiles.writes.size(), 4u);
+  EXPECT_EQ(p.profiles.replaced.size(), 3u) << "Sub.url held Off already";
 }
 
 TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
@@ -294,7 +295,7 @@ TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
                                                 L"Favorites\\Sub\\A.url|A|Ie|x"}));
   tree.UserCheck(At(L"Favorites\\Sub\\A.url"), false);
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.writes, (std::vector<std::wstring>{other + L"Sub\\A.url|Wisket|Ex=Off"}));
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{other + L"Sub\\A.url"});
 }
 
 TEST_F(FavoritesTreeTest, LinkBackUpTheTreeIsEnteredOnce) {
@@ -323,7 +324,7 @@ TEST_F(FavoritesTreeTest, UnwritableShortcutIsPassedOver) {
   Load();
   tree.UserCheck(FavoritesTree::kRoot, false);
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.writes.size(), 2u);
+  EXPECT_EQ(p.profiles.replaced.size(), 2u);
   EXPECT_EQ(Mark(L"A.url"), L"");
   EXPECT_EQ(Mark(L"B.url"), L"Off");
 }
@@ -339,7 +340,7 @@ TEST_F(FavoritesTreeTest, FailuresDropOnlyTheirOwnStep) {
 
   FakeIcons icons2{p.files};
   FavoritesTree again{p.files, p.profiles, p.ansi, icons2};
-  p.profiles.faults.FailFrom("GetString");  // unreadable shortcuts read as empty
+  p.profiles.faults.FailFrom("Read");  // unreadable shortcuts read as empty
   again.LoadTree(kFav);
   EXPECT_TRUE(again.Node(*again.FindNode(L"Favorites\\A.url")).Checked);
 }

@@ -106,15 +106,14 @@ class LocalizeIconTest : public ::testing::Test {
   int cached = 0;
 };
 
-TEST_F(LocalizeIconTest, CopiesTheCachedIconAndWritesIconFileThenIconIndex) {
+TEST_F(LocalizeIconTest, CopiesTheCachedIconAndWritesIconFileAndIconIndexInOneReplacement) {
   Cache(kIconUrl, "ICONBYTES");
   EXPECT_TRUE(Run());
   const std::wstring copy = kIconDir + L"\\www.example.com_favicon.ico";
   EXPECT_EQ(p.files.Content(copy), "ICONBYTES");
   EXPECT_EQ(IconAttributes(), attr::Hidden | attr::Directory);
-  EXPECT_EQ(p.profiles.writes,
-            (std::vector<std::wstring>{kShortcut + L"|InternetShortcut|IconFile=" + copy,
-                                       kShortcut + L"|InternetShortcut|IconIndex=0"}));
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kShortcut});
+  EXPECT_EQ(p.profiles.replacedUnlocked, 0) << "under the lock the two programs share";
   EXPECT_EQ(p.files.Content(kShortcut),
             "[InternetShortcut]\r\nURL=http://www.example.com/\r\nIconFile=C:\\users\\me\\"
             "Favorites\\Icon\\www.example.com_favicon.ico\r\nIconIndex=0\r\n");
@@ -130,14 +129,14 @@ TEST_F(LocalizeIconTest, TwoShortcutsWithOneIconShareOneCopy) {
   EXPECT_TRUE(LocalizeIcon(p.sys, other, kIconUrl, kFav));
   const std::wstring copy = kIconDir + L"\\www.example.com_favicon.ico";
   EXPECT_EQ(p.files.Content(copy), "NEW");  // the second copy replaced the first
-  EXPECT_EQ(p.profiles.GetString(kShortcut, L"InternetShortcut", L"IconFile", 255), copy);
-  EXPECT_EQ(p.profiles.GetString(other, L"InternetShortcut", L"IconFile", 255), copy);
+  EXPECT_EQ(p.profiles.Key(kShortcut, L"InternetShortcut", L"IconFile"), copy);
+  EXPECT_EQ(p.profiles.Key(other, L"InternetShortcut", L"IconFile"), copy);
 }
 
 TEST_F(LocalizeIconTest, IconNotCachedLeavesTheShortcutAndCreatesTheFolderHidden) {
   Cache(L"http://www.example.com/other.ico");
   EXPECT_FALSE(Run());
-  EXPECT_TRUE(p.profiles.writes.empty());
+  EXPECT_TRUE(p.profiles.replaced.empty());
   EXPECT_EQ(p.files.Content(kShortcut), kShortcutText);
   EXPECT_EQ(IconAttributes(), attr::Hidden | attr::Directory);
 }
@@ -145,7 +144,7 @@ TEST_F(LocalizeIconTest, IconNotCachedLeavesTheShortcutAndCreatesTheFolderHidden
 TEST_F(LocalizeIconTest, CachedWithoutALocalFileIsNotCached) {
   p.cache.Add(kIconUrl, kNormalCacheEntry);
   EXPECT_FALSE(Run());
-  EXPECT_TRUE(p.profiles.writes.empty());
+  EXPECT_TRUE(p.profiles.replaced.empty());
 }
 
 TEST_F(LocalizeIconTest, FailedLookupOrCopyWritesNothing) {
@@ -157,7 +156,7 @@ TEST_F(LocalizeIconTest, FailedLookupOrCopyWritesNothing) {
     else
       p.files.faults.FailOnce(op);
     EXPECT_FALSE(Run());
-    EXPECT_TRUE(p.profiles.writes.empty());
+    EXPECT_TRUE(p.profiles.replaced.empty());
     EXPECT_EQ(p.files.Content(kShortcut), kShortcutText);
   }
 }
@@ -175,7 +174,7 @@ TEST_F(LocalizeIconTest, AddressThatIsNoPlainFileNameCopiesNothing) {
     SCOPED_TRACE(address);
     Cache(address);
     EXPECT_FALSE(Run(address));
-    EXPECT_TRUE(p.profiles.writes.empty());
+    EXPECT_TRUE(p.profiles.replaced.empty());
     std::vector<FolderEntry> inIcon;
     ASSERT_TRUE(p.files.ListFolder(kIconDir + L"\\", inIcon));
     EXPECT_EQ(inIcon.size(), 2u);  // "." and ".." only
@@ -223,7 +222,7 @@ TEST_F(LocalizeIconTest, IconFolderThatCannotBeHadLeavesTheShortcut) {
     m.cache.Add(kIconUrl, kNormalCacheEntry, 0, 0, kCached);
     c.arrange(m);
     EXPECT_FALSE(LocalizeIcon(m.sys, kShortcut, kIconUrl, kFav));
-    EXPECT_TRUE(m.profiles.writes.empty());
+    EXPECT_TRUE(m.profiles.replaced.empty());
     EXPECT_EQ(m.files.Content(kShortcut), kShortcutText);
     EXPECT_EQ(m.files.faults.Calls("CopyOver"), 0);
   }
@@ -232,7 +231,7 @@ TEST_F(LocalizeIconTest, IconFolderThatCannotBeHadLeavesTheShortcut) {
 TEST_F(LocalizeIconTest, LocalisedShortcutNoLongerHoldsAWebAddress) {
   Cache(kIconUrl);
   ASSERT_TRUE(Run());
-  std::wstring iconFile = p.profiles.GetString(kShortcut, L"InternetShortcut", L"IconFile", 255);
+  std::wstring iconFile = p.profiles.Key(kShortcut, L"InternetShortcut", L"IconFile");
   EXPECT_EQ(iconFile.find(L"http://"), std::wstring::npos);
 }
 

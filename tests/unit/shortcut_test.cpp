@@ -14,6 +14,11 @@ class ShortcutTest : public ::testing::Test {
   void Write(const std::wstring& path, const std::wstring& text) {
     sys.files.AddFile(path, sys.ansi.ToAnsi(text));
   }
+  ShortcutKeys Read(const std::wstring& file) { return ReadShortcut(sys.profiles, sys.ansi, file); }
+  Status Mark(const std::wstring& value, const std::wstring& file = L"") {
+    return WriteShortcutKeys(sys.profiles, sys.ansi, file.empty() ? path : file, kMarkSection,
+                             {{kMarkKey, value}});
+  }
   testing::MemoryPlatform sys;
   const std::wstring path = L"C:\\Fav\\Site.url";
 };
@@ -42,7 +47,7 @@ TEST_F(ShortcutTest, MarksOfThreeOrMoreAnsiBytesExclude) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     Write(path, c.text);
-    EXPECT_EQ(IsExcluded(sys.profiles, sys.ansi, path), c.excluded);
+    EXPECT_EQ(MarkExcludes(sys.ansi, Read(path).Mark), c.excluded);
   }
 }
 
@@ -50,23 +55,70 @@ TEST_F(ShortcutTest, ValuesAreCutTo254Characters) {
   std::wstring url = L"http://www.example.com/" + std::wstring(277, L'x');
   ASSERT_EQ(url.size(), 300u);
   Write(path, L"[InternetShortcut]\r\nURL=" + url + L"\r\n");
-  EXPECT_EQ(ReadProfileString(sys.profiles, path, kShortcutSection, L"URL"), url.substr(0, 254));
+  EXPECT_EQ(Read(path).Url, url.substr(0, 254));
 
   std::wstring fits = url.substr(0, 254);
   Write(path, L"[InternetShortcut]\r\nURL=" + fits + L"\r\n");
-  EXPECT_EQ(ReadProfileString(sys.profiles, path, kShortcutSection, L"URL"), fits);
+  EXPECT_EQ(Read(path).Url, fits);
+}
+
+TEST_F(ShortcutTest, OneReadGivesEveryKey) {
+  Write(path,
+        L"[InternetShortcut]\r\nURL=http://a.example/\r\nIconFile=C:\\i.ico\r\n"
+        L"[Wisket]\r\nEx=Off\r\n");
+  const ShortcutKeys keys = Read(path);
+  EXPECT_EQ(keys.Url, L"http://a.example/");
+  EXPECT_EQ(keys.IconFile, L"C:\\i.ico");
+  EXPECT_EQ(keys.Mark, L"Off");
+  EXPECT_EQ(sys.files.faults.Calls("ReadFile"), 1);
 }
 
 TEST_F(ShortcutTest, FoldersMissingFilesAndUnreadableFilesReadEmptyAndAreNotExcluded) {
   sys.files.AddFolder(L"C:\\Fav\\Folder.url");
-  EXPECT_EQ(ReadProfileString(sys.profiles, L"C:\\Fav\\Folder.url", kShortcutSection, L"URL"), L"");
-  EXPECT_EQ(ReadProfileString(sys.profiles, L"C:\\Fav\\Missing.url", kShortcutSection, L"URL"),
-            L"");
-  EXPECT_FALSE(IsExcluded(sys.profiles, sys.ansi, L"C:\\Fav\\Missing.url"));
+  EXPECT_EQ(Read(L"C:\\Fav\\Folder.url").Url, L"");
+  EXPECT_EQ(Read(L"C:\\Fav\\Missing.url").Url, L"");
+  EXPECT_FALSE(MarkExcludes(sys.ansi, Read(L"C:\\Fav\\Missing.url").Mark));
 
   Write(path, L"[Wisket]\r\nEx=Off\r\n");
-  sys.profiles.faults.FailOnce("GetString");
-  EXPECT_FALSE(IsExcluded(sys.profiles, sys.ansi, path));
+  sys.profiles.faults.FailOnce("Read");
+  EXPECT_FALSE(MarkExcludes(sys.ansi, Read(path).Mark));
+}
+
+TEST_F(ShortcutTest, WritesUnderTheLockAndOnlyWhatChanges) {
+  Write(path, L"[InternetShortcut]\r\nURL=http://a.example/\r\n");
+  ASSERT_TRUE(Mark(L"Off"));
+  ASSERT_TRUE(Mark(L"Off"));
+  EXPECT_EQ(sys.profiles.replaced, std::vector<std::wstring>{path}) << "the second changes nothing";
+  EXPECT_EQ(sys.profiles.replacedUnlocked, 0);
+  EXPECT_FALSE(sys.profiles.locked) << "released after the file";
+  EXPECT_EQ(sys.files.Content(path),
+            "[InternetShortcut]\r\nURL=http://a.example/\r\n[Wisket]\r\nEx=Off\r\n");
+}
+
+TEST_F(ShortcutTest, AFailedWriteLeavesTheFileAsItWasAndNamesIt) {
+  const std::string before = "[Wisket]\r\nEx=On\r\n";
+  struct Case {
+    const char* fault;  // of the profile files' double, or none
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {"Lock", before, "the other program holds the lock"},
+      {"Read", before, "the file cannot be read"},
+      {"Replace", before, "the disk is full"},
+      {nullptr, std::string("[Wisket]\r\nEx=On\0\r\n", 17), "not text the writer can keep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    sys.files.AddFile(path, c.file);
+    if (c.fault) sys.profiles.faults.FailOnce(c.fault);
+    Status s = Mark(L"Off");
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find(path), std::wstring::npos);
+    EXPECT_EQ(sys.files.Content(path), c.file);
+    EXPECT_FALSE(sys.profiles.locked);
+  }
+  EXPECT_FALSE(Mark(L"Off", L"C:\\Fav\\Gone.url"));
+  EXPECT_FALSE(sys.files.Exists(L"C:\\Fav\\Gone.url")) << "a missing shortcut is not created";
 }
 
 }  // namespace

@@ -234,7 +234,9 @@ TEST(Win32FileSystem, NamesOutsideTheAnsiCodePageSurvive) {
   EXPECT_TRUE(files.GetAttributes(root + name));
   EXPECT_TRUE(files.ReplaceContents(root + name, "[Wisket]\r\nEx=Off\r\n"));
   win32::Win32ProfileFiles profiles;
-  EXPECT_EQ(profiles.GetString(root + name, L"Wisket", L"Ex", 255), L"Off");
+  win32::Win32CodePage codes;
+  EXPECT_TRUE(wisket::WriteShortcutKeys(profiles, codes, root + name, L"Wisket", {{L"Ex", L"On"}}));
+  EXPECT_EQ(wisket::ReadShortcut(profiles, codes, root + name).Mark, L"On");
   wintest::RemoveTree(root);
 }
 
