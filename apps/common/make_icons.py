@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the two program icons from code and writes them as .ico files (16x16 and 32x32, 32-bit
-with alpha and a matching AND mask), so the art needs nothing but this script:
+"""Draws the two program icons from code and writes them as .ico files, so the art needs nothing
+but this script:
 
     python3 apps/common/make_icons.py apps/common
+
+Each icon holds the picture drawn afresh at every size Windows asks for, from the title bar's
+16 px to Explorer's 256 px, rather than one bitmap scaled: 16, 20, 24 and 32 px (system small
+and large icons at 96 to 192 DPI), 40, 48 and 64 px (larger DPIs, Explorer's medium icons), each
+32-bit with alpha and a matching AND mask, and 256 px as a PNG image, as Windows stores it.
 
 Both show the web as a blue globe; the cleaner's has a broom sweeping across it, the settings
 program's a grey gear. Shapes are described in unit coordinates (0..1, y down) and sampled 4x4
@@ -11,6 +16,11 @@ per pixel for smooth edges.
 import math
 import struct
 import sys
+import zlib
+
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+# From this size on an image is stored as PNG.
+PNG_FROM = 256
 
 BLUE = (38, 110, 200)
 LIGHT = (170, 210, 250)
@@ -150,12 +160,32 @@ def icon_image(rows):
     return header + pixels + mask
 
 
+def png_image(rows):
+    """One image of an .ico as a PNG file: 8-bit RGBA, no filtering."""
+    size = len(rows)
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
 def write_icon(path, shapes):
-    images = [icon_image(render(shapes, size)) for size in (16, 32)]
+    images = []
+    for size in SIZES:
+        rows = render(shapes, size)
+        images.append(png_image(rows) if size >= PNG_FROM else icon_image(rows))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for size, data in zip((16, 32), images):
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+    for size, data in zip(SIZES, images):
+        # The directory's width and height are one byte each; 0 stands for 256.
+        side = size % 256
+        out += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     with open(path, "wb") as f:
         f.write(out + b"".join(images))

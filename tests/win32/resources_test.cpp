@@ -1,6 +1,7 @@
 // What the built programs carry besides code: the string table in both languages, exactly;
-// the manifest; the version; the icon in both sizes. Read from the executables as data, so
-// each language is looked at directly rather than through the test's own UI language.
+// the manifest; the version in English and Japanese; the icon at every size. Read from the
+// executables as data, so each language is looked at directly rather than through the test's own UI
+// language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -104,15 +105,28 @@ TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   ASSERT_NE(key, std::wstring::npos);
   // After the key's NUL and at most one unit of padding to a 32-bit boundary.
   EXPECT_LE(version.find(L"Wiskrun.exe", key), key + 18) << "the value follows its key";
+}
 
-  // The icon group lists a 16 x 16 and a 32 x 32 image.
-  HRSRC group = FindResourceW(module.handle, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
-  ASSERT_NE(group, nullptr);
-  const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module.handle, group)));
-  const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
-  std::vector<int> sizes;
-  for (WORD i = 0; i < count; ++i) sizes.push_back(dir[6 + 14 * i]);
-  EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+// Each program's icon holds an image drawn for every size Windows shows it at, from the title
+// bar's 16 px to Explorer's 256 px (which the group directory writes as 0), so that none is a
+// scaled copy of another.
+TEST(Resources, BothIconsHoldEverySize) {
+  for (const wchar_t* exe : {L"Wiskrun.exe", L"Wiskcfg.exe"}) {
+    SCOPED_TRACE(testing::Message() << exe);
+    Module module(DistFile(exe));
+    ASSERT_NE(module.handle, nullptr);
+    HRSRC group = FindResourceW(module.handle, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module.handle, group)));
+    const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* entry = dir + 6 + 14 * i;
+      EXPECT_EQ(entry[0], entry[1]) << "a square image";
+      sizes.push_back(entry[0] == 0 ? 256 : entry[0]);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+  }
 }
 
 // A string of the version block: the value follows its key's NUL and the padding to a 32-bit
@@ -154,6 +168,25 @@ TEST(Resources, BothProgramsCarryTheProjectVersion) {
                              bytes.size() / sizeof(wchar_t));
     EXPECT_EQ(VersionValue(block, L"FileVersion"), text);
     EXPECT_EQ(VersionValue(block, L"ProductVersion"), text);
+
+    // An English and a Japanese block, each naming the maker, the rights, the program and the
+    // product; the description is translated.
+    const std::size_t english = block.find(L"040904b0"), japanese = block.find(L"041104b0");
+    ASSERT_NE(english, std::wstring::npos);
+    ASSERT_NE(japanese, std::wstring::npos);
+    ASSERT_LT(english, japanese);
+    const std::wstring languages[] = {block.substr(english, japanese - english),
+                                      block.substr(japanese)};
+    for (const std::wstring& language : languages) {
+      for (const wchar_t* key : {L"CompanyName", L"LegalCopyright", L"FileDescription",
+                                 L"ProductName", L"FileVersion"}) {
+        const std::wstring value = VersionValue(language, key);
+        EXPECT_FALSE(value.empty() || value[0] == L'<') << key;
+      }
+      EXPECT_EQ(VersionValue(language, L"FileVersion"), text);
+    }
+    EXPECT_NE(VersionValue(languages[0], L"FileDescription"),
+              VersionValue(languages[1], L"FileDescription"));
   }
 }
 
