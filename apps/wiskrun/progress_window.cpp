@@ -1,6 +1,6 @@
 #include "apps/wiskrun/progress_window.h"
 
-#include "common/resource.h"
+#include "apps/common/resource.h"
 
 namespace wisket::win32 {
 namespace {
