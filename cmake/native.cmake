@@ -1,6 +1,10 @@
-# Native build: unit tests against the doubles, benchmarks, fuzz targets (with clang).
-find_package(GTest REQUIRED)
-include(GoogleTest)
+# Native build: unit tests against the doubles and benchmarks; in the fuzz preset's tree
+# (WISKET_FUZZ), the fuzz targets instead.
+
+# In-memory doubles of the platform, used by the unit tests, benchmarks and fuzz targets.
+file(GLOB WISKET_DOUBLES_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doubles/*.cpp)
+add_library(wisket_doubles STATIC ${WISKET_DOUBLES_SOURCES})
+target_link_libraries(wisket_doubles PUBLIC wisket_core)
 
 # The literal oracles: the rules written out the plain, slow way, for the tests, the benchmarks
 # and the fuzz targets to check the engine against.
@@ -8,10 +12,19 @@ file(GLOB WISKET_ORACLES_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/oracles/*
 add_library(wisket_oracles STATIC ${WISKET_ORACLES_SOURCES})
 target_link_libraries(wisket_oracles PUBLIC wisket_core)
 
+option(WISKET_FUZZ "Build the fuzz targets (the fuzz preset: clang, libFuzzer, sanitizers)" OFF)
+if(WISKET_FUZZ)
+  add_subdirectory(fuzz)
+  return()
+endif()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
 file(GLOB WISKET_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${WISKET_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE wisket_doubles wisket_oracles GTest::gtest GTest::gtest_main)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${WISKET_TEST_TIMEOUT})
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
@@ -21,8 +34,4 @@ if(benchmark_FOUND)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE wisket_doubles wisket_oracles benchmark::benchmark)
   endforeach()
-endif()
-
-if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/CMakeLists.txt)
-  add_subdirectory(fuzz)
 endif()

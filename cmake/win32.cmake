@@ -109,11 +109,17 @@ foreach(stand_in hhctrl.ocx wininet.dll)
 endforeach()
 
 # One test executable per tests/win32/*_test.cpp, each run under Wine in a prefix of its own.
+# Time limits: the longest of these tests take 30 to 45 s here with six at a time on 15
+# processors, the large cache 140 s; the limits leave room for a two-processor machine and for the
+# first run's template prefix. The runner stops the program itself 30 s before the limit, so that
+# it still cleans the run up.
+set(WISKET_WINE_TEST_TIMEOUT 300)
+set(WISKET_LONG_WINE_TESTS large_cache_test)
+set(WISKET_LONG_WINE_TEST_TIMEOUT 900)
 file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
 file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/support/*.cpp)
 if(WISKET_WIN32_TESTS)
-  add_library(wisket_win32_test_support STATIC ${WISKET_WIN32_TEST_SUPPORT}
-    ${CMAKE_SOURCE_DIR}/doubles/memory_platform.cpp)
+  add_library(wisket_win32_test_support STATIC ${WISKET_WIN32_TEST_SUPPORT})
   target_link_libraries(wisket_win32_test_support PUBLIC wisket_win32 gtest)
   target_include_directories(wisket_win32_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 endif()
@@ -123,12 +129,18 @@ foreach(src ${WISKET_WIN32_TESTS})
   target_link_libraries(${name} PRIVATE wisket_win32_test_support gtest_main)
   add_dependencies(${name} Wiskrun Wiskcfg help_file stand_in_hhctrl_ocx stand_in_wininet_dll)
   add_test(NAME win32.${name} COMMAND ${name})
+  set(timeout ${WISKET_WINE_TEST_TIMEOUT})
+  if(name IN_LIST WISKET_LONG_WINE_TESTS)
+    set(timeout ${WISKET_LONG_WINE_TEST_TIMEOUT})
+  endif()
+  math(EXPR program_timeout "${timeout} - 30")
   # Wine maps file names through the Unix locale's character set, so names outside ASCII need
   # a UTF-8 locale whatever the calling shell sets (a bare root shell sets none). Starts in
   # another language override it for their own process.
   set_tests_properties(win32.${name} PROPERTIES
-    ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools;LC_ALL=C.UTF-8"
-    TIMEOUT 900 LABELS win32)
+    ENVIRONMENT "WISKET_DIST=${WISKET_DIST};WISKET_TOOLS=${CMAKE_BINARY_DIR}/tools;LC_ALL=C.UTF-8;\
+WISKET_TIMEOUT=${program_timeout}"
+    TIMEOUT ${timeout} LABELS win32)
 endforeach()
 
 # The Wine runner's own promises (what it stops and removes after a run), checked once, in the
@@ -137,7 +149,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_test(NAME win32.wine_run_test
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/wine_run_test.sh)
   set_tests_properties(win32.wine_run_test PROPERTIES
-    ENVIRONMENT "WISKET_BUILD=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8" TIMEOUT 300 LABELS win32)
+    ENVIRONMENT "WISKET_BUILD=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8"
+    TIMEOUT ${WISKET_WINE_TEST_TIMEOUT} LABELS win32)
 endif()
 
 # The release packages: what a user gets in the zip.

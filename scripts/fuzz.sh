@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ with clang's libFuzzer (and AddressSanitizer, UBSan) over the
-# portable core, the in-memory doubles and the literal oracles, then runs each for a bounded time.
+# Builds the fuzz targets of fuzz/ in the fuzz preset's tree (clang's libFuzzer, AddressSanitizer
+# and UBSan over the portable core, the in-memory doubles and the literal oracles), then runs each
+# for a bounded time.
 #   bash scripts/fuzz.sh            every target for 60 s
 #   bash scripts/fuzz.sh --smoke    every target for 20 s (what the test command runs)
 #   bash scripts/fuzz.sh --seconds 600 [target ...]
 # Prints, per target, the executions made and whether anything was found; exits non-zero on a
-# finding. Crash inputs are kept in build/fuzz/findings/.
+# finding. Crash inputs are kept in build/fuzz/findings/; the binaries are build/fuzz/<target>.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
@@ -19,42 +20,24 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# WISKET_FUZZ_OUT: another build folder for the objects, corpora, logs and findings.
+# WISKET_FUZZ_OUT: another build tree for the fuzz preset, with its corpora, logs and findings.
 out=${WISKET_FUZZ_OUT:-$top/build/fuzz}
 mkdir -p "$out/findings"
 shopt -s nullglob
-core=("$top"/engine/*.cpp "$top"/support/*.cpp "$top"/settings/*.cpp "$top"/doubles/*.cpp
-      "$top"/oracles/*.cpp)
-flags=(-std=c++17 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-       -I"$top" -w)
-
-# One library of the core, built once per run, shared by every target.
-# A changed header may change any object, so any header newer than the last build rebuilds all.
-mkdir -p "$out/obj"
-stamp=$out/obj/.stamp
-rebuild_all=0
-if [ ! -f "$stamp" ] || [ -n "$(find "$top/engine" "$top/support" "$top/settings" "$top/platform" \
-     "$top/doubles" "$top/oracles" "$top/fuzz" -name '*.h' -newer "$stamp" -print -quit)" ]; then
-  rebuild_all=1
-fi
-touch "$stamp.new"
-objs=()
-for src in "${core[@]}"; do
-  obj=$out/obj/$(echo "${src#$top/}" | tr '/' '_').o
-  if [ $rebuild_all = 1 ] || [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    clang++ "${flags[@]}" -c "$src" -o "$obj" &
-  fi
-  objs+=("$obj")
-done
-wait
-mv "$stamp.new" "$stamp"
-
 [ ${#targets[@]} -gt 0 ] || for f in "$top"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
+
+# The fuzz preset's tree (fuzz/CMakeLists.txt): the targets and the instrumented core.
+cd "$top"
+if ! cmake --preset fuzz -B "$out" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log"
+  echo "fuzz: configuring the fuzz preset failed"
+  exit 1
+fi
+cmake --build "$out" --target "${targets[@]}"
 
 status=0
 for t in "${targets[@]}"; do
   bin=$out/$t
-  clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/$t.cpp" "${objs[@]}" -o "$bin"
   corpus=$out/corpus/$t
   mkdir -p "$corpus"
   [ -d "$top/fuzz/seeds/$t" ] && cp -n "$top/fuzz/seeds/$t"/* "$corpus"/ 2>/dev/null || true

@@ -7,7 +7,8 @@
 # 2. clang-tidy (the root .clang-tidy; every finding is an error) over
 #    - the portable core, the doubles, the unit tests and the benchmarks, from the compile
 #      commands of the native-clang preset's tree (build/native-clang), which it configures;
-#    - the fuzz targets, which only scripts/fuzz.sh builds, with its language flags;
+#    - the fuzz targets, from the compile commands of the fuzz preset's tree (build/fuzz), which
+#      it configures;
 #    - the Windows-only sources (platform/win32, apps, tests/win32, tools), from the compile
 #      commands of the win32 preset's tree (build/win32), which it configures, parsed by clang
 #      as --target=i686-w64-mingw32 over the MinGW-w64 headers and libstdc++ that the real
@@ -19,7 +20,7 @@
 # Files given on the command line narrow step 2 to those translation units.
 # Runs N clang-tidy processes at a time (default: one per processor), prints each failing
 # unit's findings and then the list of failing files, and exits non-zero on any finding. Only
-# configures the two trees, never builds them: about 3.5 minutes on 2 cores, 40 s on 15.
+# configures the three trees, never builds them: about 3.5 minutes on 2 cores, 40 s on 15.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -58,6 +59,7 @@ configure() {
   fi
 }
 configure native-clang
+configure fuzz
 configure win32
 
 # The cross compiler's own search path, less GCC's private headers (its intrinsics and fixed-up
@@ -69,67 +71,14 @@ mingw_includes=$("$mingw_cxx" -x c++ -E -v /dev/null 2>&1 |
   xargs -n1 realpath | grep -v -x -F -e "$(realpath "$gcc_dir/include")" \
     -e "$(realpath "$gcc_dir/include-fixed")")
 
-python3 - "$top" "$out/compile_commands.json" "$mingw_includes" <<'EOF'
-import glob, json, os, shlex, sys
-
-top, dest, mingw_includes = sys.argv[1], sys.argv[2], sys.argv[3].split()
-windows_only = ("platform/win32/", "apps/", "tests/win32/", "tools/")
-
-
-def rel(path):
-    return os.path.relpath(path, top)
-
-
-def load(tree):
-    return json.load(open(os.path.join(top, tree, "compile_commands.json")))
-
-
-def flags(entry):
-    """The entry's compiler arguments without the compiler, the output and the source."""
-    args = entry["arguments"][1:] if "arguments" in entry else shlex.split(entry["command"])[1:]
-    kept, skip = [], False
-    for a in args:
-        if skip:
-            skip = False
-        elif a in ("-o", "-c"):
-            skip = True
-        else:
-            kept.append(a)
-    return kept
-
-
-entries = [e for e in load("build/native-clang") if not rel(e["file"]).startswith("..")]
-
-# The fuzz targets: only scripts/fuzz.sh builds them, with these flags (its sanitizer flags
-# change no declaration).
-for src in sorted(glob.glob(os.path.join(top, "fuzz/*_fuzz.cpp"))):
-    entries.append({"directory": top, "file": src,
-                    "arguments": ["clang++", "-std=c++17", "-I" + top, "-Wall", "-Wextra",
-                                  "-c", src]})
-
-# The Windows-only sources, through clang over the cross compiler's headers.
-cross = ["clang++", "--target=i686-w64-mingw32", "-nostdinc++", "-nostdlibinc"]
-for d in mingw_includes:
-    cross += ["-isystem", d]
-win = load("build/win32")
-for e in win:
-    r = rel(e["file"])
-    if r.startswith(windows_only) and r.endswith(".cpp"):
-        entries.append({"directory": e["directory"], "file": e["file"],
-                        "arguments": cross + flags(e) + ["-c", e["file"]]})
-
-json.dump(entries, open(dest, "w"), indent=1)
-EOF
-[ $? -eq 0 ] || { echo "lint: could not merge the compile commands"; exit 1; }
-
 # ---- 3. clang-tidy
-# Longest first, so that no long unit starts last: the analyzed ones, then by size.
-mapfile -t units < <(python3 -c '
-import json, os, re, sys
-files = [e["file"] for e in json.load(open(sys.argv[1]))]
-analyzed = re.compile(r"/(engine|support|settings|platform|apps)/")
-files.sort(key=lambda f: (not analyzed.search(f), -os.path.getsize(f)))
-print("\n".join(files))' "$out/compile_commands.json")
+# The units and their merged compile commands (scripts/lint_units.py), longest first.
+if ! python3 scripts/lint_units.py "$top" "$out/compile_commands.json" "$mingw_includes" \
+  >"$out/units.txt"; then
+  echo "lint: could not merge the compile commands"
+  exit 1
+fi
+mapfile -t units <"$out/units.txt"
 if [ ${#only[@]} -gt 0 ]; then
   mapfile -t units < <(printf '%s\n' "${units[@]}" | grep -F -x -f <(printf '%s\n' "${only[@]}"))
   [ ${#units[@]} -gt 0 ] || { echo "lint: none of the files given is a translation unit"; exit 1; }
