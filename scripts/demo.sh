@@ -27,40 +27,27 @@ cmake --build "$build" --target Wiskrun Wiskcfg cachetool
 dist=$build/dist
 cachetool=$build/tools/cachetool.exe
 shots=$build/screenshots
+. scripts/wine-prefix.sh
 export WINEPREFIX=${WISKET_DEMO_PREFIX:-$top/build/demo-prefix}
-export WINEDEBUG=-all
 user_name=$(id -un)
 mkdir -p "$shots"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "demo: preparing the demo prefix $WINEPREFIX (once, about 15 s)"
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ /d IPAPGothic \
-    /f >/dev/null 2>&1
-  wineserver -w
+  wine_prefix_boot "$WINEPREFIX"
 fi
 
-xvfb_pid=""
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wine_prefix_kill "$WINEPREFIX"
+  xvfb_stop
 }
 trap cleanup EXIT
 
 own_display=0
 if [ -z "${DISPLAY:-}" ]; then
   own_display=1
-  for n in $(seq 400 499); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    : >"$WINEPREFIX/.display"
-    Xvfb ":$n" -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$WINEPREFIX/.display" \
-      >/dev/null 2>&1 &
-    xvfb_pid=$!
-    while kill -0 "$xvfb_pid" 2>/dev/null && [ ! -s "$WINEPREFIX/.display" ]; do sleep 0.05; done
-    if [ -s "$WINEPREFIX/.display" ]; then export DISPLAY=":$n"; break; fi
-    xvfb_pid=""
-  done
-  [ -n "${DISPLAY:-}" ] || { echo "demo: no free display for Xvfb" >&2; exit 1; }
+  xvfb_start
 fi
 wineserver -p
 # Without a window manager (Xvfb) windows are left unmanaged, so closing one does not wait for a

@@ -17,7 +17,7 @@
 #   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
 #   --reps R      repetitions of each program (default 5)
 #   --build DIR   the Win32 build tree with dist/ and tools/ (default build/win32)
-#   --display N   X display number for Xvfb (default: a free one from 900 up)
+#   --display N   X display number for Xvfb (default: a free one from 300 up)
 #   --one-call    also time the floor fetching each entry with one call into a kept buffer
 #   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
 #                 the tree), on the same cache, and print where its time went:
@@ -53,34 +53,21 @@ done
 work=$build/speed
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-unset WINESERVER WINELOADER
-xvfb_pid=""
+. "$top/scripts/wine-prefix.sh"
+export WINEPREFIX=$work/prefix
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wine_prefix_kill "$WINEPREFIX"
+  xvfb_stop
 }
 trap cleanup EXIT
 
-if [ -z "$display" ]; then
-  display=900
-  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-fi
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$display
-
+xvfb_start "$display"
 echo "e2e-speed: preparing the prefix" >&2
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wineserver -w
+wine_prefix_boot "$WINEPREFIX"
 wineserver -p
 user=$(id -un)
 userdir=$WINEPREFIX/drive_c/users/$user
-# The user's folders must not lead out of the prefix into the real home folder.
-for link in "$userdir"/*; do
-  if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
-done
 
 # The program folder: the cleaner and its settings (history, expired cookies, root links).
 prog=$work/program

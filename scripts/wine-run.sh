@@ -30,9 +30,6 @@ fi
 program=$1
 shift
 
-# Bump when the template recipe changes, so that existing build trees rebuild their template.
-readonly TEMPLATE_RECIPE=6
-
 find_build_tree() {
   if [ -n "${WISKET_BUILD:-}" ]; then echo "$WISKET_BUILD"; return; fi
   if [ -n "${WISKET_DIST:-}" ]; then dirname "$WISKET_DIST"; return; fi
@@ -48,6 +45,7 @@ find_build_tree() {
 # The prefix's architecture follows the program's: a 32-bit build tree gets a 32-bit prefix (as on
 # 32-bit Windows), a 64-bit one a 64-bit prefix with its 32-bit subsystem.
 . "$(dirname "${BASH_SOURCE[0]}")/pe-machine.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
 if [ "$(pe_machine "$program")" = 8664 ]; then
   export WINEARCH=win64
 else
@@ -61,8 +59,6 @@ wine_root="$build/wine"
 template="$wine_root/template-$WINEARCH"
 mkdir -p "$wine_root/runs"
 
-export WINEDEBUG=-all
-unset WINESERVER WINELOADER
 user_name=$(id -un)
 
 # Files of the template that a run shares by hard link: the system's program and library files,
@@ -73,7 +69,7 @@ make_template() {
   local stamp="$template/.wisket-template"
   local want
   # The prefix keeps a cache of the installed fonts, so new fonts make a new template too.
-  want="recipe $TEMPLATE_RECIPE, $WINEARCH, $(wine --version 2>/dev/null), user $user_name, fonts $(
+  want="recipe $WINE_PREFIX_RECIPE, $WINEARCH, $(wine --version 2>/dev/null), user $user_name, fonts $(
     ls -R /usr/share/wine/fonts /usr/share/fonts 2>/dev/null | md5sum | cut -c1-12)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return; fi
 
@@ -85,28 +81,7 @@ make_template() {
   echo "wine-run: preparing the template prefix in $template (once per build tree)" >&2
   local fresh="$wine_root/template.new.$$"
   rm -rf "$fresh" "$template"
-  (
-    export WINEPREFIX="$fresh"
-    # Without these the first boot offers to download the Mono and Gecko add-ons.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-    # Japanese texts in an English prefix need a font that has the glyphs; the default GUI
-    # fonts follow this replacement.
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ \
-      /d IPAPGothic /f >/dev/null 2>&1
-    # A crashing program ends instead of waiting for someone to close the crash dialog.
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-      >/dev/null 2>&1
-    # Xvfb has no window manager. Left managed, every visible window that closes waits two
-    # seconds for a window manager to confirm it, and so does the end of its process.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wineserver -w
-  )
-  # The user's folders must not lead out of the prefix into the real home folder.
-  local userdir="$fresh/drive_c/users/$user_name"
-  local link
-  for link in "$userdir"/*; do
-    if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
-  done
+  wine_prefix_boot "$fresh"
   rm -f "$fresh/wineserver"
   (cd "$fresh" && find . -type f ! -regextype posix-extended ! -iregex "$SHARED_REGEX" -print0) \
     >"$fresh/.wisket-copied"
@@ -134,44 +109,8 @@ sweep_stale_runs
 run=$(mktemp -d "$wine_root/runs/run.XXXXXX")
 echo $$ >"$run/.wisket-owner"
 prefix="$run/prefix"
-xvfb_pid=""
 server_started=""
 relay_pids=""
-
-# Waits up to SECONDS for a child of this script to end; fails if it has not.
-wait_for() {
-  local pid=$1 tenths=$(($2 * 10))
-  while kill -0 "$pid" 2>/dev/null; do
-    tenths=$((tenths - 1))
-    [ "$tenths" -gt 0 ] || return 1
-    sleep 0.1
-  done
-  wait "$pid" 2>/dev/null || true
-}
-
-# Every process still attached to the run's prefix, found by its environment: the server does
-# not stop clients that are waiting in a system call, a program the test started may outlive the
-# test, and a system process (the desktop, services) that was still starting when the server
-# went down can miss the server's end and run on. Each thread's environment is read, not only
-# the process's: a Wine process whose main thread has ended runs on in its other threads, and
-# the environment of the ended one reads empty. Looks again until a look finds none: a process
-# forked after a look has a parent of this run that the look found, so the next one finds it.
-kill_prefix_processes() {
-  local pass files f pid
-  for pass in $(seq 1 50); do
-    # One command, run without WINEPREFIX, so that the look does not find itself.
-    files=$(env -u WINEPREFIX timeout 10 grep -lzxF "WINEPREFIX=$prefix" \
-      /proc/[0-9]*/task/[0-9]*/environ 2>/dev/null || true)
-    [ -n "$files" ] || return 0
-    for f in $files; do
-      pid=${f#/proc/}
-      pid=${pid%%/*}
-      [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null || true
-    done
-    sleep 0.05
-  done
-  echo "wine-run: processes of $prefix are still running" >&2
-}
 
 cleanup() {
   local code=$?
@@ -185,11 +124,9 @@ cleanup() {
       WINEPREFIX="$prefix" timeout 10 wineserver -k9 2>/dev/null || true
     fi
   fi
-  kill_prefix_processes
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait_for "$xvfb_pid" 5 || kill -9 "$xvfb_pid" 2>/dev/null || true
-  fi
+  # Whatever the server left running, even a process the program started and left behind.
+  wine_prefix_kill "$prefix"
+  xvfb_stop
   # Nothing of the run writes to the relays any more: they end once they have passed the rest on,
   # unless a process from outside the run holds their pipes.
   local relay
@@ -219,37 +156,8 @@ cp -al "$template" "$prefix"
 
 export WINEPREFIX="$prefix"
 
-# A display of its own. Numbers from 300 up stay clear of displays people start by hand. A number
-# is free when no server listens on it: a socket file that a server killed outright left behind
-# does not count (Xvfb takes the name over), or such files would use the numbers up one by one.
-# A number another run takes at the same moment makes Xvfb give up at once, and the next one is
-# tried.
-display_in_use() {
-  grep -qE " @?/tmp/\.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
-}
-start_xvfb() {
-  local display_file="$run/display" n tries
-  n=$((300 + RANDOM % 600))
-  for tries in $(seq 1 50); do
-    n=$(((n + 1) % 1000))
-    [ "$n" -ge 300 ] || n=300
-    if display_in_use "$n"; then continue; fi
-    : >"$display_file"
-    env -u WINEPREFIX Xvfb ":$n" -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-      7>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    # Xvfb writes its number to the file once it accepts clients.
-    while kill -0 "$xvfb_pid" 2>/dev/null; do
-      if [ -s "$display_file" ]; then export DISPLAY=":$n"; return 0; fi
-      sleep 0.01
-    done
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  done
-  echo "wine-run: no free X display for Xvfb" >&2
-  return 1
-}
-start_xvfb
+# A display of its own (stopped by the cleanup).
+xvfb_start
 
 # Wine's processes write to pipes of the run's own, which this script passes on to its caller.
 # The caller's output (CTest's pipe) is then held by nothing of Wine's, so a process that escaped
