@@ -109,13 +109,13 @@ foreach(stand_in hhctrl.ocx wininet.dll)
 endforeach()
 
 # One test executable per tests/win32/*_test.cpp, each run under Wine in a prefix of its own.
-# Time limits: the longest of these tests take 30 to 45 s here with six at a time on 15
-# processors, the large cache 140 s; the limits leave room for a two-processor machine and for the
-# first run's template prefix. The runner stops the program itself 30 s before the limit, so that
-# it still cleans the run up.
+# Time limits: six at a time, the longest of these tests take 30 to 45 s here, the large cache
+# 105 to 175 s, whether on 15 processors or on two (taskset); the limits leave several times that
+# for a slower or busier machine and the first run's template prefix. The runner stops the program
+# itself 30 s before the limit, so that it still cleans the run up.
 set(WISKET_WINE_TEST_TIMEOUT 300)
 set(WISKET_LONG_WINE_TESTS large_cache_test)
-set(WISKET_LONG_WINE_TEST_TIMEOUT 900)
+set(WISKET_LONG_WINE_TEST_TIMEOUT 600)
 file(GLOB WISKET_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
 file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/support/*.cpp)
 if(WISKET_WIN32_TESTS)
