@@ -216,7 +216,16 @@ bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<Folder
     const Node& c = nodes_.at(childKey);
     entries.push_back({c.Name, c.Attributes});
   }
+  auto failing = listingFailsAfter_.find(Resolve(folder));
+  if (failing != listingFailsAfter_.end() && failing->second < entries.size()) {
+    entries.resize(failing->second);
+    return false;
+  }
   return true;
+}
+
+void MemoryFileSystem::FailListingAfter(const std::wstring& folder, std::size_t entries) {
+  listingFailsAfter_[Resolve(folder)] = entries;
 }
 
 std::optional<std::uint32_t> MemoryFileSystem::GetAttributes(const std::wstring& path) {
@@ -300,6 +309,14 @@ std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstrin
   if (faults.ShouldFail("IdentifyFolder")) return std::nullopt;
   const Node* n = Find(path);
   if (!n || !n->Folder) return std::nullopt;
+  switch (identities) {
+    case Identities::Zero:
+      return FolderIdentity{1, 0};
+    case Identities::Shared:
+      return FolderIdentity{1, 7};
+    case Identities::Own:
+      break;
+  }
   return FolderIdentity{1, n->Id};
 }
 

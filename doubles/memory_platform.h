@@ -73,6 +73,12 @@ class MemoryFileSystem final : public FileSystem {
   // "ReplaceContents", "IdentifyFolder"
   Faults faults;
   bool listDotEntries = true;  // deliver "." and ".." first, as Windows does
+  // What IdentifyFolder reports: each folder's own id, an id of 0 for every folder, or one id
+  // shared by all (as some network redirectors and file systems do).
+  enum class Identities { Own, Zero, Shared };
+  Identities identities = Identities::Own;
+  // The folder's listings fail after delivering this many entries ("." and ".." included).
+  void FailListingAfter(const std::wstring& folder, std::size_t entries);
 
  private:
   struct Node {
@@ -92,6 +98,7 @@ class MemoryFileSystem final : public FileSystem {
   Node& Make(const std::wstring& path, bool folder, std::uint32_t attributes);
 
   std::map<std::wstring, Node> nodes_;
+  std::map<std::wstring, std::size_t> listingFailsAfter_;  // resolved path -> entries delivered
   std::uint64_t nextId_ = 1;
 };
 

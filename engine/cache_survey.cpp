@@ -1,5 +1,10 @@
 #include "engine/cache_survey.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
 namespace wisket {
 
 namespace {
@@ -26,29 +31,100 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
   y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
 }
 
+constexpr std::int32_t kProtected = 1;
+
+// The texts that protect a list's entries: its protected entries (the favourites' markers) as
+// the survey finds them; the survey itself adds only entries to delete, so the set stays fixed.
+//
+// Whether a text contains any of them is answered by one search over the text for the prefix
+// they all share ("http://" in the cache list), and at each place it occurs one binary search
+// among the texts in code order: with every text that begins with a shorter one left out (the
+// shorter one spares whatever the longer would), the only text that can begin at that place is
+// the greatest one not after the rest of the entry. Entries almost always hold the prefix once,
+// so this costs a few comparisons per entry however many favourites there are.
+class ProtectedTexts {
+ public:
+  explicit ProtectedTexts(const WorkingList& list) {
+    list.ForEach([this](std::int32_t, const std::wstring& text, std::int32_t tag) {
+      if (tag != 0) texts_.push_back(text);
+    });
+    std::sort(texts_.begin(), texts_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (kept > 0 && texts_[i].compare(0, texts_[kept - 1].size(), texts_[kept - 1]) == 0)
+        continue;
+      if (i != kept) texts_[kept] = std::move(texts_[i]);
+      ++kept;
+    }
+    texts_.resize(kept);
+    if (texts_.empty()) return;
+    const std::wstring& first = texts_.front();
+    const std::wstring& last = texts_.back();
+    std::size_t shared = 0;
+    while (shared < first.size() && shared < last.size() && first[shared] == last[shared]) ++shared;
+    prefix_ = first.substr(0, shared);
+  }
+
+  bool AnyIn(const std::wstring& text) const {
+    if (texts_.empty()) return false;
+    for (std::size_t at = text.find(prefix_); at != std::wstring::npos;
+         at = text.find(prefix_, at + 1)) {
+      const std::wstring_view rest = std::wstring_view(text).substr(at);
+      auto after =
+          std::upper_bound(texts_.begin(), texts_.end(), rest,
+                           [](std::wstring_view r, const std::wstring& t) { return r < t; });
+      if (after == texts_.begin()) continue;
+      const std::wstring& candidate = *std::prev(after);
+      if (rest.substr(0, candidate.size()) == candidate) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::wstring> texts_;  // code order, none the beginning of another
+  std::wstring prefix_;              // what they all begin with
+};
+
+struct Protection {
+  ProtectedTexts Cache;
+  ProtectedTexts Visit;
+};
+
 // The neighbour rule: an entry that contains the entry sorted directly before it at the moment
 // it arrives is taken out again, so whatever lies under a protected marker is never deleted.
-void InsertWithNeighbourRule(WorkingList& list, const std::wstring& url) {
+// That alone misses an entry under a marker when another entry sorts between them (a case or
+// hyphen variant of the address), so an entry that contains any protected text is spared too,
+// wherever it sorts. It stays in the list, protected, rather than leaving it: the neighbour
+// rule must go on seeing the entries it always saw, or an entry it spared before could lose its
+// neighbour and be deleted.
+void InsertWithNeighbourRule(WorkingList& list, const ProtectedTexts& protectedTexts,
+                             const std::wstring& url) {
   const std::int32_t p = list.Insert(url);
-  if (p > 0 && url.find(list.TextAt(p - 1)) != std::wstring::npos) list.RemoveAt(p);
+  if (p > 0 && url.find(list.TextAt(p - 1)) != std::wstring::npos) {
+    list.RemoveAt(p);
+  } else if (protectedTexts.AnyIn(url)) {
+    list.SetTag(p, kProtected);
+  }
 }
 
-void AddNormalEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstring& url) {
+void AddNormalEntry(RunContext& run, const Protection& protection, const UrlCacheEntry& entry,
+                    const std::wstring& url) {
   RunState& s = run.State;
   if (run.Config.Has(DeleteOldCaches) && s.CacheCutoff > entry.LastAccessTime) {
     s.colOther->Add(url);
     return;
   }
-  InsertWithNeighbourRule(s.lstCache, url);
+  InsertWithNeighbourRule(s.lstCache, protection.Cache, url);
 }
 
-void AddHistoryEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstring& url) {
+void AddHistoryEntry(RunContext& run, const Protection& protection, const UrlCacheEntry& entry,
+                     const std::wstring& url) {
   RunState& s = run.State;
   if (run.Config.Has(DeleteOldCaches) && s.CacheCutoff > entry.LastAccessTime) {
     s.colOldVisit->Add(url);
     return;
   }
-  InsertWithNeighbourRule(s.lstVisit, url);
+  InsertWithNeighbourRule(s.lstVisit, protection.Visit, url);
 }
 
 void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstring& url) {
@@ -65,16 +141,16 @@ void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstr
 // The exact type codes decide first; only then the URL's text, in this order, so a history
 // entry of another type that holds "http://" is filed as a normal entry. The branches that
 // file alike stay apart, since that order is the rule.
-void FileEntry(RunContext& run, const UrlCacheEntry& entry) {
+void FileEntry(RunContext& run, const Protection& protection, const UrlCacheEntry& entry) {
   const std::wstring& url = entry.SourceUrl;
   if (entry.EntryType == kCookieCacheEntry) {  // NOLINT(bugprone-branch-clone)
     AddCookieEntry(run, entry, url);
   } else if (entry.EntryType == kUrlHistoryCacheEntry) {  // NOLINT(bugprone-branch-clone)
-    AddHistoryEntry(run, entry, url);
+    AddHistoryEntry(run, protection, entry, url);
   } else if (url.find(L"http://") != std::wstring::npos) {
-    AddNormalEntry(run, entry, url);
+    AddNormalEntry(run, protection, entry, url);
   } else if (url.find(kVisitedMarker) != std::wstring::npos) {
-    AddHistoryEntry(run, entry, url);
+    AddHistoryEntry(run, protection, entry, url);
   } else if (url.find(L"Cookie:") != std::wstring::npos) {
     AddCookieEntry(run, entry, url);
   } else {
@@ -112,11 +188,12 @@ void SurveyCache(RunContext& run) {
   s.CacheCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CacheDays));
   s.CookieCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CookieDays));
 
+  const Protection protection{ProtectedTexts(s.lstCache), ProtectedTexts(s.lstVisit)};
   UrlCache& cache = run.Sys.Cache;
   UrlCacheEntry entry;
   std::uint32_t filed = 0;
   for (bool more = cache.FindFirst(entry); more; more = cache.FindNext(entry)) {
-    FileEntry(run, entry);
+    FileEntry(run, protection, entry);
     if (++filed % 8 == 0) {
       s.ProgressBar.Working(8);
       run.View.ProcessPendingEvents();

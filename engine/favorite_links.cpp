@@ -1,8 +1,10 @@
 #include "engine/favorite_links.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/icon.h"
+#include "support/bar_list.h"
 #include "support/files.h"
 #include "support/shortcut.h"
 #include "support/wildcard.h"
@@ -14,26 +16,52 @@ namespace {
 const std::wstring kHttp = L"http://";
 constexpr std::uint32_t kShortcutsPerEventCheck = 8;
 
-// Every bar separates; an empty text has no names, and bars side by side or at an end give
-// empty names.
-std::vector<std::wstring> SplitAtBars(const std::wstring& text) {
-  std::vector<std::wstring> names;
-  if (text.empty()) return names;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t bar = text.find(L'|', start);
-    if (bar == std::wstring::npos) {
-      names.push_back(text.substr(start));
-      return names;
-    }
-    names.push_back(text.substr(start, bar - start));
-    start = bar + 1;
-  }
-}
-
 void InsertTagged(WorkingList& list, const std::wstring& text, std::int32_t tag) {
   list.Insert(text);
   list.SetTag(list.LastInserted(), tag);
+}
+
+// The exception organisations of line 2, split once for the whole phase. A name is matched as
+// the pattern "." + name + ".??" against the link's last six characters, so a name without
+// wildcard characters can only match when it has exactly two: those are looked up in a set, and
+// only the names that hold a wildcard character are matched one by one. A long line therefore
+// costs its split once, not once per link.
+class ExceptionOrganizations {
+ public:
+  explicit ExceptionOrganizations(const std::wstring& line) {
+    std::unordered_set<std::wstring> patterned;
+    ForEachBarElement(line, [&](std::wstring_view name) {
+      if (name.find_first_of(L"*?#[") != std::wstring_view::npos) {
+        if (patterned.emplace(name).second) patterns_.push_back(L"." + std::wstring(name) + L".??");
+      } else if (name.size() == 2) {
+        pairs_.emplace(name);
+      }
+    });
+  }
+
+  bool Excepts(const std::wstring& link) const {
+    const std::wstring tail = link.size() > 6 ? link.substr(link.size() - 6) : link;
+    if (tail.size() == 6 && tail[0] == L'.' && tail[3] == L'.' && pairs_.count(tail.substr(1, 2)))
+      return true;
+    for (const std::wstring& pattern : patterns_)
+      if (MatchesWildcard(tail, pattern, CaseMode::Sensitive)) return true;
+    return false;
+  }
+
+ private:
+  std::unordered_set<std::wstring> pairs_;
+  std::vector<std::wstring> patterns_;  // in the order of the line, each once
+};
+
+RootClass Classify(const std::wstring& link, const ExceptionOrganizations& organizations) {
+  if (link.find(L'/') != std::wstring::npos) return NoRootLink;
+  if (MatchesWildcard(link, L"www.*", CaseMode::Sensitive))
+    return organizations.Excepts(link) ? NoRootLink : WwwRoot;
+  // A bare domain: the first "." after the first character is followed by exactly three
+  // characters. Positions count from 1, and 0 stands for "no dot".
+  std::size_t dot = link.size() > 1 ? link.find(L'.', 1) : std::wstring::npos;
+  std::size_t p = dot == std::wstring::npos ? 0 : dot + 1;
+  return link.size() == p + 3 ? BareDomainRoot : NoRootLink;
 }
 
 }  // namespace
@@ -43,6 +71,7 @@ void CollectFavorites(RunContext& run) { CollectFavorites(run, LocalizeIcon); }
 void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   Platform& sys = run.Sys;
   RunState& state = run.State;
+  const ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
   clsFiles finder(sys.Files);
   finder.Pattern(L"*.url");
   std::uint32_t read = 0;
@@ -68,7 +97,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     } else {
       std::size_t slash = link.rfind(L'/');
       if (slash != std::wstring::npos) link.erase(slash);
-      InsertTagged(state.lstUrl, link, ClassifyRootLink(link, run.Config.ExceptionOrganizations));
+      InsertTagged(state.lstUrl, link, Classify(link, organizations));
     }
     InsertTagged(state.lstCache, kHttp + link, 1);
     InsertTagged(state.lstVisit, state.HistoryPrefix() + link, 1);
@@ -76,23 +105,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
 }
 
 RootClass ClassifyRootLink(const std::wstring& link, const std::wstring& exceptionOrganizations) {
-  if (link.find(L'/') != std::wstring::npos) return NoRootLink;
-
-  if (MatchesWildcard(link, L"www.*", CaseMode::Sensitive)) {
-    // The pattern is six characters long only for a two-letter name, so only those can match
-    // the link's last six characters (".ne.jp").
-    const std::wstring tail = link.size() > 6 ? link.substr(link.size() - 6) : link;
-    for (const std::wstring& name : SplitAtBars(exceptionOrganizations)) {
-      if (MatchesWildcard(tail, L"." + name + L".??", CaseMode::Sensitive)) return NoRootLink;
-    }
-    return WwwRoot;
-  }
-
-  // A bare domain: the first "." after the first character is followed by exactly three
-  // characters. Positions count from 1, and 0 stands for "no dot".
-  std::size_t dot = link.size() > 1 ? link.find(L'.', 1) : std::wstring::npos;
-  std::size_t p = dot == std::wstring::npos ? 0 : dot + 1;
-  return link.size() == p + 3 ? BareDomainRoot : NoRootLink;
+  return Classify(link, ExceptionOrganizations(exceptionOrganizations));
 }
 
 }  // namespace wisket

@@ -1,9 +1,9 @@
 #include "engine/icon.h"
 
-#include <cwctype>
 #include <string_view>
 #include <vector>
 
+#include "support/case_fold.h"
 #include "support/files.h"
 #include "support/shortcut.h"
 
@@ -14,26 +14,19 @@ namespace {
 constexpr std::size_t kMaxFileNameChars = 255;
 constexpr std::int32_t kIconFolderMask = attr::Directory | attr::Hidden;
 
-bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  return true;
-}
-
 // Windows opens these names as devices in every folder, also with an extension ("nul.txt") and
 // with blanks before the extension ("con .txt").
 bool IsDeviceName(const std::wstring& name) {
   std::wstring base = name.substr(0, name.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (auto& c : base) c = static_cast<wchar_t>(std::towupper(c));
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+  base = FoldCase(std::move(base));
+  if (base == L"con" || base == L"prn" || base == L"aux" || base == L"nul") return true;
   if (base.size() != 4) return false;
   std::wstring stem = base.substr(0, 3);
   wchar_t digit = base[3];
   bool deviceDigit = (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
                      digit == L'\u00B3';
-  return deviceDigit && (stem == L"COM" || stem == L"LPT");
+  return deviceDigit && (stem == L"com" || stem == L"lpt");
 }
 
 // What the favourites folder holds under the name Icon, as the listing mask folder + hidden
@@ -45,8 +38,7 @@ IconEntry FindIconEntry(FileSystem& files, const std::wstring& favoritesFolder) 
   std::vector<FolderEntry> entries;
   if (!files.ListFolder(favoritesFolder, entries)) return IconEntry::Missing;
   for (const auto& e : entries) {
-    if (!SameNameIgnoringCase(e.Name, kIconFolderName) ||
-        !ListedByMask(e.Attributes, kIconFolderMask))
+    if (!SameIgnoringCase(e.Name, kIconFolderName) || !ListedByMask(e.Attributes, kIconFolderMask))
       continue;
     // A link or junction named Icon may lead anywhere: it counts as a file, not as the folder.
     const bool realFolder =

@@ -1,13 +1,14 @@
 #include "engine/widening.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/url_cache.h"
+#include "support/bar_list.h"
+#include "support/case_fold.h"
 #include "support/wildcard.h"
 
 namespace wisket {
@@ -22,32 +23,15 @@ bool HasWildcardChar(const std::wstring& text) {
   return std::any_of(text.begin(), text.end(), IsWildcardChar);
 }
 
-// Server names are ASCII in practice (international names travel in their ASCII form), which
-// the C library folds alike in every locale.
-wchar_t FoldCase(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
-
-// Every "|" separates; an empty text has no elements, and bars at the ends or in a row give
-// empty elements.
-std::vector<std::wstring> SplitAtBars(const std::wstring& text) {
-  std::vector<std::wstring> parts;
-  if (text.empty()) return parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t bar = text.find(L'|', start);
-    parts.push_back(text.substr(start, bar == std::wstring::npos ? bar : bar - start));
-    if (bar == std::wstring::npos) break;
-    start = bar + 1;
-  }
-  return parts;
-}
-
 // The server strings split and case-folded once, so that testing thousands of matched entries
-// does not split the setting again for each.
+// does not split the setting again for each; only whether one occurs matters, so each is kept
+// once.
 class ExceptionServers {
  public:
   explicit ExceptionServers(const std::wstring& strings) : elements_(SplitAtBars(strings)) {
-    for (std::wstring& e : elements_)
-      for (wchar_t& c : e) c = FoldCase(c);
+    for (std::wstring& e : elements_) e = FoldCase(std::move(e));
+    std::sort(elements_.begin(), elements_.end());
+    elements_.erase(std::unique(elements_.begin(), elements_.end()), elements_.end());
   }
 
   bool Matches(const std::wstring& entry) const {
@@ -57,8 +41,7 @@ class ExceptionServers {
     // with the server name's first label; the strings are looked for from its 8th character.
     const std::size_t dot = entry.size() > 7 ? entry.find(L'.', 7) : std::wstring::npos;
     if (dot == std::wstring::npos) return false;
-    std::wstring label(entry.begin() + 7, entry.begin() + static_cast<std::ptrdiff_t>(dot) + 1);
-    for (wchar_t& c : label) c = FoldCase(c);
+    const std::wstring label = FoldCase(entry.substr(7, dot + 1 - 7));
     for (const std::wstring& e : elements_)
       if (label.find(e) != std::wstring::npos) return true;  // an empty element always is
     return false;

@@ -36,10 +36,14 @@ const wchar_t* const kHosts[] = {L"www.example.com",
                                  L"homepage.example.net",
                                  L"www.example.com-shop.com",
                                  L"Example.COM",
-                                 L"www.ex*.com"};
-const wchar_t* const kPaths[] = {L"",          L"/",           L"/a.gif", L"/img/a.gif",
-                                 L"/~user/",   L"/find?q=a/b", L"/x=1",   L"/dir/page.html",
-                                 L"/http://x/"};
+                                 L"www.ex*.com",
+                                 L"www.my-bank.example",
+                                 L"www.mybank.example",
+                                 L"\u00c4rger.example.com"};
+const wchar_t* const kPaths[] = {
+    L"",           L"/",           L"/a.gif",      L"/img/a.gif",
+    L"/~user/",    L"/find?q=a/b", L"/x=1",        L"/dir/page.html",
+    L"/http://x/", L"/News/a.gif", L"/news/b.gif", L"/news/today.html"};
 const wchar_t* const kSchemes[] = {L"http://",
                                    L"https://",
                                    L"ftp://",
@@ -51,8 +55,9 @@ const wchar_t* const kSchemes[] = {L"http://",
                                    L"Visited: other@http://"};
 const std::uint32_t kTypes[] = {0x1, 0x100000, 0x200000, 0x100001, 0x200001, 0x0, 0x4};
 const wchar_t* const kOrgs[] = {L"", L"ne", L"ne|co", L"|", L"nee", L"n"};
-const wchar_t* const kStrings[] = {
-    L"", L"members", L"homepage|members", L"members|", L"homepage||members", L"EXAMPLE", L"~"};
+const wchar_t* const kStrings[] = {L"",         L"members",           L"homepage|members",
+                                   L"members|", L"homepage||members", L"EXAMPLE",
+                                   L"~",        L"\u00e4rger"};
 
 template <typename T, std::size_t N>
 const T& Pick(FuzzedDataProvider& fdp, const T (&items)[N]) {

@@ -12,12 +12,26 @@ using namespace wisket;
 
 namespace {
 
-// A small alphabet that holds every character the pattern language gives a meaning to.
-const wchar_t kAlphabet[] = L"aAbBz09*?#[]!-.~\u00e9\u00c9";
+// A small alphabet that holds every character the pattern language gives a meaning to, and
+// letters of each folded script (ranges between them cross the cases and the blocks).
+const wchar_t kAlphabet[] =
+    L"aAbBzZ_09*?#[]!-.~\u00e9\u00c9\u00ff\u0178\u0141\u0142\u03a9\u03c9\u0416\u0436\uff21\uff41";
 
+// The fold written out pair by pair from its definition, apart from the one the match uses.
 wchar_t Fold(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + 0x20);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<wchar_t>(c + 0x20);
+  const auto u = static_cast<std::uint32_t>(c);
+  auto plus = [&](std::uint32_t d) { return static_cast<wchar_t>(u + d); };
+  if (u >= 'A' && u <= 'Z') return plus(0x20);
+  if ((u >= 0xC0 && u <= 0xD6) || (u >= 0xD8 && u <= 0xDE)) return plus(0x20);
+  if (u == 0x178) return static_cast<wchar_t>(0xFF);
+  const bool evenCapitals =
+      (u >= 0x100 && u <= 0x12F) || (u >= 0x132 && u <= 0x137) || (u >= 0x14A && u <= 0x177);
+  const bool oddCapitals = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+  if ((evenCapitals && u % 2 == 0) || (oddCapitals && u % 2 == 1)) return plus(1);
+  if ((u >= 0x391 && u <= 0x3A1) || (u >= 0x3A3 && u <= 0x3AB)) return plus(0x20);
+  if (u >= 0x400 && u <= 0x40F) return plus(0x50);
+  if (u >= 0x410 && u <= 0x42F) return plus(0x20);
+  if (u >= 0xFF21 && u <= 0xFF3A) return plus(0x20);
   return c;
 }
 
@@ -26,6 +40,7 @@ struct Token {
   wchar_t ch = 0;
   bool negated = false;
   std::vector<std::pair<wchar_t, wchar_t>> ranges{};
+  std::vector<bool> folded{};  // by character: the fold of one the ranges hold, as written
 };
 
 std::vector<Token> Tokenize(const std::wstring& p) {
@@ -56,6 +71,11 @@ std::vector<Token> Tokenize(const std::wstring& p) {
             t.ranges.emplace_back(p[k], p[k]);
           }
         }
+        t.folded.assign(0x10000, false);
+        for (auto [lo, hi] : t.ranges)
+          for (std::uint32_t x = static_cast<std::uint32_t>(lo);
+               x <= static_cast<std::uint32_t>(hi); ++x)
+            t.folded[static_cast<std::uint32_t>(Fold(static_cast<wchar_t>(x))) & 0xFFFF] = true;
         i = close;
       }
     } else {
@@ -75,10 +95,10 @@ bool Fits(const Token& t, wchar_t c, bool fold) {
     case Token::Literal:
       return fold ? Fold(t.ch) == Fold(c) : t.ch == c;
     case Token::List: {
+      // Case ignored, a character fits when it is, folded, the fold of one the list holds.
       bool found = false;
-      for (auto [lo, hi] : t.ranges)
-        found =
-            found || (lo <= c && c <= hi) || (fold && Fold(lo) <= Fold(c) && Fold(c) <= Fold(hi));
+      for (auto [lo, hi] : t.ranges) found = found || (lo <= c && c <= hi);
+      if (fold) found = found || t.folded[static_cast<std::uint32_t>(Fold(c)) & 0xFFFF];
       return found != t.negated;
     }
     case Token::Star:

@@ -89,10 +89,16 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
         .Tag = 1;
   }
 
+  // The neighbour rule, and besides it: an entry holding the text of any protected entry of
+  // its list is protected where it lies.
   auto file = [](SortedList& list, const std::wstring& text) {
     int p = list.Insert(text);
-    if (p > 0 && Contains(text, list.v_[static_cast<std::size_t>(p - 1)].Text))
+    if (p > 0 && Contains(text, list.v_[static_cast<std::size_t>(p - 1)].Text)) {
       list.v_.erase(list.v_.begin() + p);
+      return;
+    }
+    for (const auto& e : list.v_)
+      if (e.Tag != 0 && Contains(text, e.Text)) list.v_[static_cast<std::size_t>(p)].Tag = 1;
   };
   auto normal = [&](SortedList& list, std::vector<std::wstring>& old, const UrlCacheEntry& e) {
     if (s.Has(DeleteOldCaches) && in.CacheCutoff > e.LastAccessTime)

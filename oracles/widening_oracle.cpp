@@ -1,8 +1,8 @@
 #include "oracles/widening_oracle.h"
 
-#include <cwctype>
 #include <vector>
 
+#include "support/case_fold.h"
 #include "support/wildcard.h"
 
 namespace wisket::testing {
@@ -17,8 +17,8 @@ std::size_t InStr(std::size_t start, const std::wstring& text, const std::wstrin
   if (what.empty()) return start;
   for (std::size_t i = start - 1; i + what.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < what.size() && (ignoreCase ? std::towlower(text[i + k]) == std::towlower(what[k])
-                                          : text[i + k] == what[k]))
+    while (k < what.size() &&
+           (ignoreCase ? FoldCase(text[i + k]) == FoldCase(what[k]) : text[i + k] == what[k]))
       ++k;
     if (k == what.size()) return i + 1;
   }

@@ -24,16 +24,21 @@ struct FolderEntry {
   std::uint32_t Attributes = 0;
 };
 
-// Identifies a folder whatever path reaches it (volume serial number and file index), so a
-// walk can tell that a link led it back into a folder it has already entered.
+// Identifies a folder whatever path reaches it (volume serial number and file id), so a walk
+// can tell that a link led it back into a folder it has already entered. The file id has 128
+// bits where the platform gives them (FileIdHigh is 0 otherwise). An id of 0 is no identity:
+// some file systems report it for every folder.
 struct FolderIdentity {
   std::uint64_t Volume = 0;
   std::uint64_t FileId = 0;
+  std::uint64_t FileIdHigh = 0;
+  bool Known() const { return FileId != 0 || FileIdHigh != 0; }
   friend bool operator==(const FolderIdentity& a, const FolderIdentity& b) {
-    return a.Volume == b.Volume && a.FileId == b.FileId;
+    return a.Volume == b.Volume && a.FileId == b.FileId && a.FileIdHigh == b.FileIdHigh;
   }
   friend bool operator<(const FolderIdentity& a, const FolderIdentity& b) {
-    return a.Volume != b.Volume ? a.Volume < b.Volume : a.FileId < b.FileId;
+    if (a.Volume != b.Volume) return a.Volume < b.Volume;
+    return a.FileIdHigh != b.FileIdHigh ? a.FileIdHigh < b.FileIdHigh : a.FileId < b.FileId;
   }
 };
 
@@ -42,7 +47,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Every entry of the folder (folder ends in "\"), hidden and system ones and "." and ".."
   // included when the platform delivers them, in the platform's delivery order. The core
-  // applies its own attribute mask. False when the folder cannot be listed.
+  // applies its own attribute mask. False when the folder cannot be listed completely; entries
+  // then hold what was listed before the failure.
   virtual bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) = 0;
   virtual std::optional<std::uint32_t> GetAttributes(const std::wstring& path) = 0;
   virtual bool SetAttributes(const std::wstring& path, std::uint32_t attributes) = 0;

@@ -12,11 +12,6 @@ constexpr std::int32_t kListingMask = 49;  // read-only + folder + archive: no h
 constexpr wchar_t kShortcutPattern[] = L"*.url";
 constexpr wchar_t kWebIconPrefix[] = L"http://";
 
-// Bounds for a fill that cannot tell folders apart (the platform could not identify one), the
-// same the cleaner's walk uses: far beyond a real favourites tree, and the longest wide path.
-constexpr int kMaxDepth = 512;
-constexpr std::size_t kMaxPathChars = 32767;
-
 bool IsFolder(FileSystem& files, const std::wstring& path) {
   std::optional<std::uint32_t> attributes = files.GetAttributes(path);
   return attributes && (*attributes & attr::Directory);
@@ -51,31 +46,23 @@ std::optional<int> FavoritesTree::AddNode(int parent, NodeKind kind, const std::
 
 void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
   favoritesPath_ = favoritesPath;
-  entered_.clear();
   AddNode(-1, NodeKind::RootNode, kRootKey, kRootText, kFavImage, kFavImageIndex);
   FillTree(favoritesPath_);
 }
 
-void FavoritesTree::FillTree(const std::wstring& path) { FillTree(path, 0); }
-
 // A visible folder named Icon (normally the cleaner's hidden icon folder) is filled like any
 // other: the cleaner's walk enters it too, so every favourite it protects can be unticked here.
-void FavoritesTree::FillTree(const std::wstring& path, int depth) {
-  // A folder met again (a link back up the tree) was filled completely the first time; its
-  // node stays, without children.
-  if (std::optional<FolderIdentity> id = files_.IdentifyFolder(path)) {
-    if (!entered_.insert(*id).second) return;
-  }
-  std::vector<std::wstring> names = FillFolderNodes(path);
-  if (depth >= kMaxDepth) return;
-  for (const std::wstring& name : names) {
-    std::wstring folder = path + name;
-    if (folder.size() + 1 > kMaxPathChars) continue;
-    if (IsFolder(files_, folder)) FillTree(folder + L"\\", depth + 1);
-  }
+// A folder met again (a link back up the tree) was filled completely the first time; its node
+// stays, without children.
+void FavoritesTree::FillTree(const std::wstring& path) {
+  FolderWalk(files_, kListingMask)
+      .Walk(path, [this](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
+        return FillFolderNodes(folder, listed);
+      });
 }
 
-std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& path) {
+std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& path,
+                                                         const std::vector<FolderEntry>& listed) {
   std::vector<std::wstring> subFolders;
   // The folder's node: its key is the root's key and the path below the favourites folder.
   std::wstring parentKey = kRootKey;
@@ -85,11 +72,8 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
   std::optional<int> parent = FindNode(parentKey);
   if (!parent) return subFolders;
 
-  std::vector<FolderEntry> entries;
-  if (!files_.ListFolder(path, entries)) return subFolders;
-  for (const FolderEntry& entry : entries) {
+  for (const FolderEntry& entry : listed) {
     const std::wstring& name = entry.Name;
-    if (name == L"." || name == L".." || !ListedByMask(entry.Attributes, kListingMask)) continue;
     const std::wstring key = parentKey + L"\\" + name;
     if (MatchesWildcard(name, kShortcutPattern, CaseMode::Sensitive)) {
       std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key,

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,6 @@ class FavoritesTree {
   // window expands the root and gives the tree the focus.
   void LoadTree(const std::wstring& favoritesPath);
   void FillTree(const std::wstring& path);
-  std::vector<std::wstring> FillFolderNodes(const std::wstring& path);
 
   // The user ticked or unticked `node` (its new state is already in the node).
   void trvBm_NodeCheck(int node);
@@ -79,7 +77,9 @@ class FavoritesTree {
  private:
   std::optional<int> AddNode(int parent, NodeKind kind, const std::wstring& key,
                              const std::wstring& text, const std::wstring& imageKey, int image);
-  void FillTree(const std::wstring& path, int depth);
+  // Adds the nodes of one listed folder; returns the subfolders to fill.
+  std::vector<std::wstring> FillFolderNodes(const std::wstring& path,
+                                            const std::vector<FolderEntry>& listed);
 
   FileSystem& files_;
   ProfileFiles& profiles_;
@@ -90,7 +90,6 @@ class FavoritesTree {
   std::map<std::wstring, int> byKey_;
   // Local icon file -> its image index, or nothing when it gave no picture.
   std::map<std::wstring, std::optional<int>> images_;
-  std::set<FolderIdentity> entered_;
   bool marksChanged_ = false;
 };
 

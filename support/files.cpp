@@ -1,5 +1,7 @@
 #include "support/files.h"
 
+#include <optional>
+
 #include "support/wildcard.h"
 
 namespace wisket {
@@ -14,52 +16,69 @@ constexpr std::uint32_t kMaskedBits = attr::Hidden | attr::System | attr::Direct
 constexpr int kMaxDepth = 512;
 constexpr std::size_t kMaxPathChars = 32767;
 
+// FNV-1a over the names and attributes in listing order.
+std::uint64_t Fingerprint(const std::vector<FolderEntry>& entries) {
+  std::uint64_t h = 14695981039346656037ULL;
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ULL;
+  };
+  for (const FolderEntry& e : entries) {
+    for (wchar_t c : e.Name) mix(static_cast<std::uint32_t>(c));
+    mix(0x10000 + std::uint64_t{e.Attributes});
+  }
+  return h;
+}
+
 }  // namespace
 
 bool ListedByMask(std::uint32_t entryAttributes, std::int32_t mask) {
   return (entryAttributes & kMaskedBits & ~static_cast<std::uint32_t>(mask)) == 0;
 }
 
+void FolderWalk::Walk(const std::wstring& folder, const Visitor& visit) {
+  entered_.clear();
+  Enter(folder, 0, visit);
+  entered_.clear();
+}
+
+void FolderWalk::Enter(const std::wstring& folder, int depth, const Visitor& visit) {
+  std::vector<FolderEntry> entries;
+  files_.ListFolder(folder, entries);  // what was listed counts, also before a failure
+  std::optional<FolderIdentity> id = files_.IdentifyFolder(folder);
+  if (id && id->Known() && !entered_.emplace(*id, Fingerprint(entries)).second) return;
+
+  std::vector<FolderEntry> listed;
+  listed.reserve(entries.size());
+  for (FolderEntry& entry : entries) {
+    if (entry.Name == L"." || entry.Name == L"..") continue;
+    if (ListedByMask(entry.Attributes, mask_)) listed.push_back(std::move(entry));
+  }
+  const std::vector<std::wstring> into = visit(folder, listed);
+  if (depth >= kMaxDepth) return;
+  for (const std::wstring& name : into) {
+    const std::wstring path = folder + name;
+    if (path.size() + 1 > kMaxPathChars) continue;
+    const std::optional<std::uint32_t> attributes = files_.GetAttributes(path);
+    if (attributes && (*attributes & attr::Directory)) Enter(path + L"\\", depth + 1, visit);
+  }
+}
+
 std::vector<std::wstring> clsFiles::Find(std::wstring sDir) {
   if (sDir.empty() || sDir.back() != L'\\') sDir += L'\\';
   std::vector<std::wstring> results;
-  results_ = &results;
-  entered_.clear();
-  WalkFolder(sDir);
-  results_ = nullptr;
-  entered_.clear();
+  FolderWalk(files_, attributes_)
+      .Walk(sDir, [&](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
+        std::vector<std::wstring> names;
+        names.reserve(listed.size());
+        for (const FolderEntry& entry : listed) {
+          if (MatchesWildcard(entry.Name, pattern_, CaseMode::Ignore))
+            results.push_back(folder + entry.Name);
+          names.push_back(entry.Name);
+        }
+        return names;
+      });
   return results;
-}
-
-std::vector<std::wstring> clsFiles::ListFolder(const std::wstring& sDir) {
-  std::vector<std::wstring> names;
-  std::vector<FolderEntry> entries;
-  if (!files_.ListFolder(sDir, entries)) return names;
-  for (const FolderEntry& entry : entries) {
-    if (entry.Name == L"." || entry.Name == L"..") continue;
-    if (!ListedByMask(entry.Attributes, attributes_)) continue;
-    if (MatchesWildcard(entry.Name, pattern_, CaseMode::Ignore)) {
-      results_->push_back(sDir + entry.Name);
-    }
-    names.push_back(entry.Name);
-  }
-  return names;
-}
-
-void clsFiles::WalkFolder(const std::wstring& sDir, int depth) {
-  // A folder met again (a link back up the tree, or a second link to the same place) was
-  // walked completely the first time.
-  if (std::optional<FolderIdentity> id = files_.IdentifyFolder(sDir)) {
-    if (!entered_.insert(*id).second) return;
-  }
-  std::vector<std::wstring> names = ListFolder(sDir);
-  if (depth >= kMaxDepth) return;
-  for (const std::wstring& name : names) {
-    std::wstring path = sDir + name;
-    if (path.size() + 1 > kMaxPathChars) continue;
-    std::optional<std::uint32_t> attributes = files_.GetAttributes(path);
-    if (attributes && (*attributes & attr::Directory)) WalkFolder(path + L"\\", depth + 1);
-  }
 }
 
 }  // namespace wisket

@@ -1,11 +1,12 @@
 #pragma once
-// clsFiles: finds the entries below a folder whose names match a wildcard pattern, listing one
-// folder at a time and descending into every listed subfolder. Each folder is entered at most
-// once (by identity), so a link back up the tree cannot make a walk recurse forever.
+// Walking folder trees: the one walk that the cleaner's clsFiles and the settings program's
+// favourites tree share, and clsFiles, which finds the entries below a folder whose names match
+// a wildcard pattern.
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -15,6 +16,38 @@ namespace wisket {
 // The listing rule: an entry is listed when each of the bits hidden, system and folder that
 // it carries is also in the mask; one carrying none of them is always listed.
 bool ListedByMask(std::uint32_t entryAttributes, std::int32_t mask);
+
+// Lists one folder at a time with an attribute mask and descends into the subfolders the
+// visitor names, each read afresh: one whose attributes cannot be read, or that is no folder,
+// is not entered. A listing that fails part way still hands over what it listed; a folder that
+// cannot be listed at all has no entries.
+//
+// A folder is entered at most once: one met again (a link back up the tree, or a second link
+// to the same place) was walked completely the first time. "Again" means the same identity and
+// the same listing. The identity alone is not trusted, as some file systems give one id to
+// several folders (and an id of 0 is no identity at all); two different folders with one id
+// practically never list the same entries, while the same folder always does. Where a folder
+// has no identity the depth and path bounds end the walk instead, so a link loop there is
+// walked down to them.
+class FolderWalk {
+ public:
+  // Receives a folder (ending in "\") and its listed entries, "." and ".." left out; returns
+  // the names of the entries to descend into.
+  using Visitor = std::function<std::vector<std::wstring>(const std::wstring& folder,
+                                                          const std::vector<FolderEntry>& listed)>;
+
+  FolderWalk(FileSystem& files, std::int32_t mask) : files_(files), mask_(mask) {}
+  // folder ends in "\".
+  void Walk(const std::wstring& folder, const Visitor& visit);
+
+ private:
+  // depth counts the folders above `folder` in this walk.
+  void Enter(const std::wstring& folder, int depth, const Visitor& visit);
+
+  FileSystem& files_;
+  std::int32_t mask_;
+  std::set<std::pair<FolderIdentity, std::uint64_t>> entered_;  // identity, listing fingerprint
+};
 
 class clsFiles {
  public:
@@ -27,15 +60,9 @@ class clsFiles {
   void Pattern(const std::wstring& value) { pattern_ = value; }
 
  private:
-  std::vector<std::wstring> ListFolder(const std::wstring& sDir);
-  // depth counts the folders above sDir in this walk; it bounds folders that cannot be identified.
-  void WalkFolder(const std::wstring& sDir, int depth = 0);
-
   FileSystem& files_;
   std::wstring pattern_ = L"*.*";
   std::int32_t attributes_ = 49;
-  std::vector<std::wstring>* results_ = nullptr;
-  std::set<FolderIdentity> entered_;
 };
 
 }  // namespace wisket

@@ -77,6 +77,23 @@ std::wstring Quoted(const std::wstring& text) {
   return out + L"\"";
 }
 
+// A text editor's Unicode forms, which the file is not: named by what begins the file, a byte
+// order mark or, for UTF-16 without one, a first character whose other byte is zero (line 1
+// begins with a digit or a blank).
+const wchar_t* UnicodeForm(const std::string& bytes) {
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return L"UTF-8 with a byte order mark";
+  if (bytes.rfind("\xFF\xFE", 0) == 0) return L"UTF-16 (little-endian)";
+  if (bytes.rfind("\xFE\xFF", 0) == 0) return L"UTF-16 (big-endian)";
+  if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) return L"UTF-16";
+  return nullptr;
+}
+
+Status EncodingFailure(const std::wstring& path, const wchar_t* form) {
+  return Status::Fail(path + L": the settings file is saved as " + form +
+                      L"; save it again as ANSI text in the system's code page (in Notepad: "
+                      L"Save As, Encoding \"ANSI\")");
+}
+
 Status LineFailure(const std::wstring& path, std::size_t line, const std::wstring& what) {
   return Status::Fail(path + L" line " + std::to_wstring(line) + L": " + what);
 }
@@ -124,6 +141,7 @@ Status ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
     return Status::Fail(path + L": the settings file cannot be read: " + read.message(),
                         read.code());
 
+  if (const wchar_t* form = UnicodeForm(bytes)) return EncodingFailure(path, form);
   const std::vector<std::string> raw = SplitLines(bytes);
   std::vector<std::wstring> lines;
   lines.reserve(raw.size());

@@ -2,31 +2,11 @@
 
 #include <cstddef>
 
+#include "support/case_fold.h"
+
 namespace wisket {
 
 namespace {
-
-// Simple one-to-one case folding to small letters, the same table on every build (the C
-// library's towlower depends on the process locale, and the match must not). It covers the
-// letters of ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and the full-width forms.
-wchar_t FoldCase(wchar_t c) {
-  if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 0x20) : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<wchar_t>(c + 0x20);
-  if (c >= 0x100 && c <= 0x17F) {
-    // Pairs of capital and small letter, even/odd, with the run 0x139-0x148 and 0x179-0x17E
-    // odd/even instead; 0x130, 0x131, 0x138, 0x149 and 0x17F have no simple partner here.
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    if (c == 0x178) return 0xFF;
-    bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    bool capital = oddCapital ? (c % 2 == 1) : (c % 2 == 0);
-    return capital ? static_cast<wchar_t>(c + 1) : c;
-  }
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<wchar_t>(c + 0x20);
-  if (c >= 0x410 && c <= 0x42F) return static_cast<wchar_t>(c + 0x20);
-  if (c >= 0x400 && c <= 0x40F) return static_cast<wchar_t>(c + 0x50);
-  if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<wchar_t>(c + 0x20);
-  return c;
-}
 
 // One token of the pattern that stands for exactly one character of the text.
 struct Token {
@@ -36,12 +16,20 @@ struct Token {
 
 bool InRange(wchar_t c, wchar_t low, wchar_t high) { return low <= c && c <= high; }
 
+// Without case a range takes every character that, case ignored, is one of the characters it
+// holds as written: [A-C] and [a-c] both take a, B and c, [Z-a] takes z and A as well, and a
+// reversed range such as [a-Z] holds nothing in either mode.
+bool InRangeIgnoringCase(wchar_t c, wchar_t low, wchar_t high) {
+  const wchar_t small = FoldCase(c);
+  return InRange(c, low, high) || InRange(small, low, high) || InRange(CapitalOf(small), low, high);
+}
+
 // Reads the token that starts at p (not a "*") and tests the text character against it.
 //
 // A bracketed list runs to the first "]" after its "[" (after the "!" that negates it). Inside,
-// "x-y" is a range from x to y (nothing when y comes before x), and a "-" at the list's start or
-// end stands for itself. "[]" lists nothing and so matches no character; "[!]" matches any one.
-// A "[" with no closing "]" stands for itself: a pattern built from outside text then matches
+// "x-y" is a range from x to y (nothing when y comes before x, as written), and a "-" at the list's
+// start or end stands for itself. "[]" lists nothing and so matches no character; "[!]" matches any
+// one. A "[" with no closing "]" stands for itself: a pattern built from outside text then matches
 // that text literally rather than failing in a way nobody can see.
 Token ReadToken(const std::wstring& pattern, std::size_t p, wchar_t c, CaseMode mode) {
   const bool fold = mode == CaseMode::Ignore;
@@ -54,7 +42,6 @@ Token ReadToken(const std::wstring& pattern, std::size_t p, wchar_t c, CaseMode 
     if (negated) ++first;
     std::size_t close = pattern.find(L']', first);
     if (close != std::wstring::npos) {
-      const wchar_t folded = fold ? FoldCase(c) : c;
       bool found = false;
       for (std::size_t i = first; i < close && !found; ++i) {
         wchar_t low = pattern[i];
@@ -63,8 +50,7 @@ Token ReadToken(const std::wstring& pattern, std::size_t p, wchar_t c, CaseMode 
           high = pattern[i + 2];
           i += 2;
         }
-        // Without case, [A-Z] and [a-z] both take every letter of either case.
-        found = InRange(c, low, high) || (fold && InRange(folded, FoldCase(low), FoldCase(high)));
+        found = fold ? InRangeIgnoringCase(c, low, high) : InRange(c, low, high);
       }
       return {close + 1, found != negated};
     }

@@ -6,8 +6,8 @@
 //
 // Within a list a "-" at the start or the end is literal, a range whose ends are reversed holds
 // nothing, "[]" matches no character and "[!]" any one. A "[" without a closing "]" is a literal
-// "[". CaseMode::Ignore folds the letters of ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and
-// the full-width Latin forms, the same way on every build; other characters compare exactly.
+// "[". CaseMode::Ignore ignores case by the one fixed fold (support/case_fold.h), in ranges too: a
+// range then takes every case of the characters it holds as written.
 #include <string>
 
 namespace wisket {

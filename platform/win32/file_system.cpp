@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/win32/error.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
@@ -22,6 +24,14 @@ namespace {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
+// FILE_ID_INFO and its information class, which the headers declare only for Windows 8 and
+// later targets (GetFileInformationByHandleEx itself is there since Vista).
+struct FileId128Info {
+  ULONGLONG VolumeSerialNumber;
+  BYTE FileId[16];
+};
+constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+
 }  // namespace
 
 bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
@@ -40,6 +50,7 @@ bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderE
   do {
     entries.push_back({data.cFileName, data.dwFileAttributes});
   } while (FindNextFileW(find.get(), &data));
+  // What was listed before a failure stays in entries for the caller.
   return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
@@ -99,6 +110,15 @@ std::optional<FolderIdentity> Win32FileSystem::IdentifyFolder(const std::wstring
   if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
   FolderIdentity id;
+  // The 128-bit id is unique where the 64-bit index need not be (ReFS folds it); it exists
+  // from Windows 8 on and fails cleanly before, leaving the index.
+  FileId128Info wide{};
+  if (GetFileInformationByHandleEx(folder.get(), kFileIdInfo, &wide, sizeof wide)) {
+    id.Volume = wide.VolumeSerialNumber;
+    std::memcpy(&id.FileId, wide.FileId, sizeof id.FileId);
+    std::memcpy(&id.FileIdHigh, wide.FileId + sizeof id.FileId, sizeof id.FileIdHigh);
+    return id;
+  }
   id.Volume = info.dwVolumeSerialNumber;
   id.FileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return id;

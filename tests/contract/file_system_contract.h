@@ -211,6 +211,7 @@ TEST_P(FileSystemContract, IdentifyFolderSeesThroughPathsAndLinks) {
   ASSERT_TRUE(a && b && top);
   EXPECT_FALSE(*a == *b);
   EXPECT_FALSE(*a == *top);
+  EXPECT_TRUE(a->Known() && b->Known() && top->Known()) << "an id of 0 would be no identity";
   EXPECT_EQ(S().Files().IdentifyFolder(root + L"A\\"), a);
   EXPECT_EQ(S().Files().IdentifyFolder(root + L"a"), a) << "names ignore case";
   EXPECT_FALSE(S().Files().IdentifyFolder(root + L"Missing"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,16 @@ TEST(CacheSurveyTest, NeighbourRuleProtectsWhatSortsDirectlyUnderAMarker) {
   EXPECT_EQ(s.state.lstCache.TagAt(0), 1);
 }
 
-TEST(CacheSurveyTest, NeighbourRuleWithAnEntryBetweenKeepsTheNewOneToDelete) {
+// What the deletion pass would delete: the list's entries of tag 0.
+std::vector<std::wstring> ToDelete(const WorkingList& list) {
+  std::vector<std::wstring> out;
+  list.ForEach([&](std::int32_t, const std::wstring& text, std::int32_t tag) {
+    if (tag == 0) out.push_back(text);
+  });
+  return out;
+}
+
+TEST(CacheSurveyTest, AnEntryUnderAProtectedOneIsSparedWhateverSortsBetween) {
   Survey s;
   s.state.lstCache.Insert(L"http://a.example");
   s.state.lstCache.Insert(L"http://a.example/b");
@@ -217,9 +227,67 @@ TEST(CacheSurveyTest, NeighbourRuleWithAnEntryBetweenKeepsTheNewOneToDelete) {
   s.state.lstCache.SetTag(1, 1);
   s.mp.cache.Add(L"http://a.example/x", 1);
   s.Run();
-  ASSERT_EQ(s.state.lstCache.Count(), 3);
+  ASSERT_EQ(s.state.lstCache.Count(), 3) << "kept in place, so later neighbours see it";
   EXPECT_EQ(s.state.lstCache.TextAt(2), L"http://a.example/x");
-  EXPECT_EQ(s.state.lstCache.TagAt(2), 0);
+  EXPECT_EQ(s.state.lstCache.TagAt(2), 1);
+}
+
+// A favourite's entries stay whatever else the cache holds and in whatever order it yields
+// them; only the entries that are not under the favourite (case and hyphen count) are deleted.
+TEST(CacheSurveyTest, EntriesUnderAFavouriteStayInEveryArrivalOrder) {
+  struct Case {
+    const wchar_t* marker;
+    std::vector<std::wstring> arrivals;  // in sorted order
+    std::vector<std::wstring> deleted;
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"http://news.example/news",
+       {L"http://news.example/News/logo.gif", L"http://news.example/news/photo.jpg",
+        L"http://news.example/news/z/a.css"},
+       {L"http://news.example/News/logo.gif"},
+       "a capitalised path sorts between the marker and the entries under it"},
+      {L"http://www.mybank.example",
+       {L"http://www.mybank.example/a.gif", L"http://www.my-bank.example/b.gif",
+        L"http://www.mybank.example/c.js"},
+       {L"http://www.my-bank.example/b.gif"},
+       "a hyphenated sister host weighs less in word sort and lands among the entries"},
+      {L"Visited: me@http://news.example/news",
+       {L"Visited: me@http://news.example/News/a.html", L"Visited: me@http://news.example/news/b"},
+       {L"Visited: me@http://news.example/News/a.html"},
+       "the history list alike"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::size_t> order(c.arrivals.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    do {
+      std::string trace = c.why;
+      for (std::size_t i : order) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      Survey s;
+      const bool history = c.marker[0] == L'V';
+      WorkingList& list = history ? s.state.lstVisit : s.state.lstCache;
+      list.SetTag(list.Insert(c.marker), 1);
+      for (std::size_t i : order)
+        s.mp.cache.Add(c.arrivals[i], history ? kUrlHistoryCacheEntry : kNormalCacheEntry);
+      s.Run();
+      EXPECT_EQ(ToDelete(list), c.deleted);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Sparing an entry must not take it out of the list: the neighbour rule would then compare a
+// later entry with another predecessor and could delete what it spared before. Here Q holds the
+// marker's text and is spared; P sorts after Q and contains R; X contains P and arrives last.
+TEST(CacheSurveyTest, WhatTheNeighbourRuleSparedStaysSpared) {
+  Survey s;
+  s.state.lstCache.SetTag(s.state.lstCache.Insert(L"http://x/N"), 1);
+  const std::wstring r = L"http://b", q = L"http://c/http://x/N", p = L"http://d/?http://b",
+                     later = L"http://c/zzz", x = L"http://d/?http://b/more";
+  for (const std::wstring& url : {r, q, p, later, x}) s.mp.cache.Add(url, 1);
+  s.Run();
+  EXPECT_EQ(ToDelete(s.state.lstCache), (std::vector<std::wstring>{r, later, p}))
+      << "Q is spared as before only by its text; X still by its neighbour P";
 }
 
 TEST(CacheSurveyTest, NeighbourRuleDependsOnArrivalOrder) {

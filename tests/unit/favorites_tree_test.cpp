@@ -309,6 +309,15 @@ TEST_F(FavoritesTreeTest, LinkBackUpTheTreeIsEnteredOnce) {
                                        L"Favorites\\A\\Up|Up|Folder|-"}));
 }
 
+TEST_F(FavoritesTreeTest, FoldersSharingOneIdentityAreAllShown) {
+  Add(L"News\\a.url", Shortcut("http://a.example/"));
+  Add(L"Work\\b.url", Shortcut("http://b.example/"));
+  p.files.identities = testing::MemoryFileSystem::Identities::Shared;
+  Load();
+  EXPECT_TRUE(tree.FindNode(L"Favorites\\News\\a.url"));
+  EXPECT_TRUE(tree.FindNode(L"Favorites\\Work\\b.url"));
+}
+
 TEST_F(FavoritesTreeTest, UnidentifiableFoldersStillEndAtTheDepthBound) {
   std::wstring deep;
   for (int i = 0; i < 600; ++i) deep += L"d\\";

@@ -168,6 +168,45 @@ TEST_F(FilesTest, FoldersThatCannotBeIdentifiedAreStillWalked) {
   EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\Sub\\b.url"}));
 }
 
+// Some file systems report an id of 0 for every folder, or one id for several: no folder may be
+// skipped for that, while a link back up is still not followed wherever an id is given.
+TEST_F(FilesTest, FoldersWithoutAUniqueIdentityAreAllWalked) {
+  using Identities = testing::MemoryFileSystem::Identities;
+  File(L"C:\\Fav\\a.url");
+  File(L"C:\\Fav\\Sub\\b.url");
+  File(L"C:\\Fav\\Sub\\Deep\\c.url");
+  File(L"C:\\Fav\\Other\\d.url");
+  const Paths all{L"C:\\Fav\\a.url", L"C:\\Fav\\Sub\\b.url", L"C:\\Fav\\Sub\\Deep\\c.url",
+                  L"C:\\Fav\\Other\\d.url"};
+  files.Pattern(L"*.url");
+  for (Identities identities : {Identities::Own, Identities::Zero, Identities::Shared}) {
+    SCOPED_TRACE(static_cast<int>(identities));
+    fs.identities = identities;
+    EXPECT_EQ(files.Find(L"C:\\Fav"), all);
+  }
+  fs.AddLink(L"C:\\Fav\\Sub\\Up", L"C:\\Fav");
+  fs.identities = Identities::Shared;
+  EXPECT_EQ(files.Find(L"C:\\Fav"), all) << "the same id and the same entries: met again";
+
+  // Without an id even two folders that list alike are both walked.
+  File(L"C:\\Two\\One\\Home.url");
+  File(L"C:\\Two\\Other\\Home.url");
+  fs.identities = Identities::Zero;
+  EXPECT_EQ(files.Find(L"C:\\Two"),
+            (Paths{L"C:\\Two\\One\\Home.url", L"C:\\Two\\Other\\Home.url"}));
+}
+
+TEST_F(FilesTest, AListingThatFailsPartWayKeepsWhatItListed) {
+  File(L"C:\\Fav\\Sub\\b.url");
+  File(L"C:\\Fav\\Sub\\Deep\\c.url");
+  File(L"C:\\Fav\\Sub\\lost.url");
+  File(L"C:\\Fav\\Other\\d.url");
+  fs.FailListingAfter(L"C:\\Fav\\Sub", 4);  // ".", "..", b.url, Deep
+  files.Pattern(L"*.url");
+  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\Sub\\b.url", L"C:\\Fav\\Sub\\Deep\\c.url",
+                                           L"C:\\Fav\\Other\\d.url"}));
+}
+
 // Every folder holds one shortcut and one subfolder, without end, and none can be identified:
 // what a link loop looks like when the platform cannot say where a path leads.
 class EndlessFileSystem final : public FileSystem {

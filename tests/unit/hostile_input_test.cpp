@@ -471,7 +471,7 @@ TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableR
            RandomBytes(50, 5) + "\r\n1\r\n",
        "noise in the text lines and a day line"},
       {std::string("\0\0\0\r\n\r\n\r\n", 9), "NUL characters"},
-      {"\xEF\xBB\xBF 12 \r\n\r\n\r\n", "a byte order mark"},
+      {"\xEF\xBB\xBF 12 \r\n\r\n\r\n", "a byte order mark (the report names the encoding)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -489,7 +489,10 @@ TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableR
 
     ASSERT_EQ(p.shell.errors.size(), 2u);
     for (const std::wstring& report : p.shell.errors) {
-      EXPECT_NE(report.find(kSettingsPath + L" line "), std::wstring::npos) << Narrow(report);
+      const bool named =
+          report.find(kSettingsPath + L" line ") != std::wstring::npos ||
+          report.find(kSettingsPath + L": the settings file is saved as") != std::wstring::npos;
+      EXPECT_TRUE(named) << "names the line or the encoding: " << Narrow(report);
       EXPECT_LT(report.size(), 300u) << "one readable line, not the file";
       for (wchar_t ch : report) ASSERT_GE(ch, 0x20) << "a control character would cut the box";
     }

@@ -143,6 +143,36 @@ TEST_F(SettingsFileTest, ReadFailuresNameTheFileTheLineAndTheFault) {
   }
 }
 
+// A file saved by an editor in a Unicode form is refused with the form named and what to do,
+// rather than with its first line quoted as garbage.
+TEST_F(SettingsFileTest, UnicodeFormsAreRefusedByName) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::wstring form;
+  } cases[] = {
+      {"\xEF\xBB\xBF 8 \r\nne\r\n\r\n", L"UTF-8 with a byte order mark"},
+      {"\xFF\xFE \0"
+       "8\0 \0\r\0\n\0"s,
+       L"UTF-16 (little-endian)"},
+      {"\xFE\xFF\0 \0"
+       "8\0 \0\r\0\n"s,
+       L"UTF-16 (big-endian)"},
+      {" \0"
+       "8\0 \0\r\0\n\0"s,
+       L"UTF-16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form.begin(), c.form.end()));
+    Settings s;
+    const Status st = Read(c.bytes, DayWidth::Cleaner16, s);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.message(), std::wstring(kPath) + L": the settings file is saved as " + c.form +
+                                L"; save it again as ANSI text in the system's code page (in "
+                                L"Notepad: Save As, Encoding \"ANSI\")");
+  }
+}
+
 TEST_F(SettingsFileTest, MissingOrUnreadableFileIsAFailureThatNamesIt) {
   Settings s;
   Status st = ReadSettings(files, ansi, kPath, DayWidth::Cleaner16, s);
