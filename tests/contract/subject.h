@@ -61,6 +61,23 @@ class Subject {
   virtual std::wstring AnsiNonAscii() = 0;
 };
 
+// A subject over a bundle of the services, under the member names both bundles give them (the
+// doubles' MemoryPlatform, the adapters' Win32Platform).
+template <typename Bundle>
+class BundleSubject : public Subject {
+ public:
+  FileSystem& Files() override { return sys_.files; }
+  ProfileFiles& Profiles() override { return sys_.profiles; }
+  Clock& Time() override { return sys_.clock; }
+  Collation& Collate() override { return sys_.collation; }
+  CodePage& Ansi() override { return sys_.ansi; }
+  UrlCache& Cache() override { return sys_.cache; }
+  Shell& Sh() override { return sys_.shell; }
+
+ protected:
+  Bundle sys_;
+};
+
 struct SubjectMaker {
   std::string name;
   std::function<std::unique_ptr<Subject>()> make;

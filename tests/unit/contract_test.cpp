@@ -4,20 +4,12 @@
 
 namespace {
 
-using wisket::contract::Subject;
+using wisket::contract::BundleSubject;
 using wisket::contract::SubjectMaker;
 
-class MemorySubject final : public Subject {
+class MemorySubject final : public BundleSubject<wisket::testing::MemoryPlatform> {
  public:
   MemorySubject() { sys_.files.AddFolder(L"C:\\contract"); }
-
-  wisket::FileSystem& Files() override { return sys_.files; }
-  wisket::ProfileFiles& Profiles() override { return sys_.profiles; }
-  wisket::Clock& Time() override { return sys_.clock; }
-  wisket::Collation& Collate() override { return sys_.collation; }
-  wisket::CodePage& Ansi() override { return sys_.ansi; }
-  wisket::UrlCache& Cache() override { return sys_.cache; }
-  wisket::Shell& Sh() override { return sys_.shell; }
 
   std::wstring Root() override { return L"C:\\contract\\"; }
   void MakeFile(const std::wstring& path, const std::string& bytes,
@@ -49,9 +41,6 @@ class MemorySubject final : public Subject {
   }
   bool RefusesReadOnlyWrites() override { return true; }
   std::wstring AnsiNonAscii() override { return L"\u65e5\u672c\uFF77\uFF6C"; }
-
- private:
-  wisket::testing::MemoryPlatform sys_;
 };
 
 const SubjectMaker kMemory{"Memory", [] { return std::make_unique<MemorySubject>(); }};

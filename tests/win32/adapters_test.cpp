@@ -11,7 +11,7 @@
 
 namespace {
 
-using wisket::contract::Subject;
+using wisket::contract::BundleSubject;
 using wisket::contract::SubjectMaker;
 namespace win32 = wisket::win32;
 namespace wintest = wisket::wintest;
@@ -35,7 +35,7 @@ std::wstring TempFolder() {
   return std::wstring(buffer, n);  // ends in "\"
 }
 
-class Win32Subject final : public Subject {
+class Win32Subject final : public BundleSubject<win32::Win32Platform> {
  public:
   Win32Subject() {
     // Wine reuses process ids across runs, so the name also takes the time.
@@ -63,14 +63,6 @@ class Win32Subject final : public Subject {
     if (!links.empty()) wintest::RunUnix(L"rm -f" + links);
     if (!root_.empty()) wintest::RemoveTree(root_.substr(0, root_.size() - 1));
   }
-
-  wisket::FileSystem& Files() override { return sys_.files; }
-  wisket::ProfileFiles& Profiles() override { return sys_.profiles; }
-  wisket::Clock& Time() override { return sys_.clock; }
-  wisket::Collation& Collate() override { return sys_.collation; }
-  wisket::CodePage& Ansi() override { return sys_.ansi; }
-  wisket::UrlCache& Cache() override { return sys_.cache; }
-  wisket::Shell& Sh() override { return sys_.shell; }
 
   std::wstring Root() override { return root_; }
   void MakeFile(const std::wstring& path, const std::string& bytes,
@@ -131,7 +123,6 @@ class Win32Subject final : public Subject {
  private:
   std::wstring root_;
   std::vector<std::wstring> unixLinks_;
-  win32::Win32Platform sys_;
 };
 
 const SubjectMaker kWin32{"Win32", [] { return std::make_unique<Win32Subject>(); }};
