@@ -117,13 +117,44 @@ bool FrmSettingWindow::Create() {
                           SIZE{Px(kClientWidth), Py(kClientHeight)});
   if (!window_) return false;
 
-  // An explicit face with Japanese glyphs, so that the texts show on a system of any language.
-  font_ = CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, kFontFace);
+  font_ = NewFont();
   CreateControls();
   return true;
 }
+
+// An explicit face with Japanese glyphs, so that the texts show on a system of any language.
+HFONT FrmSettingWindow::NewFont() const {
+  return CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, kFontFace);
+}
+
+// The window moved to a monitor of another DPI: everything is laid out again from the table at
+// the new DPI, with a font of its size, and the window takes the rectangle Windows suggests.
+void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  HFONT old = font_;
+  font_ = NewFont();
+  for (const Row& row : kLayout) {
+    HWND hwnd = Control(row.Name);
+    const int left = row.Type == Kind::Page ? pageLeft_[PageOf(row.Name)] : row.Left;
+    SetWindowPos(hwnd, nullptr, Px(left), Py(row.Top), Px(row.Width), Py(row.Height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (row.Type == Kind::Page || row.Type == Kind::Frame)
+      frames_[static_cast<int>(row.Name)].Font = font_;
+    else if (row.Type == Kind::Label)
+      FitLabel(row);
+  }
+  PlaceSpinners();
+  if (treeView_) treeView_->SetDpi(dpi.X);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (old) DeleteObject(old);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+int FrmSettingWindow::PageOf(Ctl page) { return page == fraStage(0) ? 0 : 1; }
 
 void FrmSettingWindow::CreateControls() {
   for (const Row& row : kLayout) CreateControl(row);
@@ -140,8 +171,9 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   HWND& hwnd = hwnd_[static_cast<int>(row.Name)];
   if (row.Type == Kind::Tree) {
     auto page = std::make_unique<TreePageWin32>(parent, RECT{x, y, x + w, y + h}, platform_.sys(),
-                                                ControlId(row.Name));
+                                                dpi_.X, ControlId(row.Name));
     hwnd = page->Handle();
+    treeView_ = page.get();
     tree_ = std::move(page);
     SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -157,6 +189,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (row.HelpId) SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
 
+  if (row.Type == Kind::Page) pageLeft_[PageOf(row.Name)] = row.Left;
   if (row.Type == Kind::Page || row.Type == Kind::Frame) {
     FrameLook& look = frames_[static_cast<int>(row.Name)];
     look.Border = (row.Options & kBorder) != 0;
@@ -164,16 +197,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
     look.Font = font_;
     SetFrameLook(hwnd, &look);
   } else if (row.Type == Kind::Label) {
-    // Sized to the text; a wrapping label keeps its width and grows downwards.
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, font_);
-    RECT r{0, 0, w, 0};
-    DrawTextW(dc, text, -1, &r,
-              DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    SetWindowPos(hwnd, nullptr, 0, 0, (row.Options & kWrap) ? w : r.right, r.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitLabel(row);
   } else if (row.Type == Kind::Edit && (row.Options & kDayBox)) {
     SendMessageW(hwnd, EM_LIMITTEXT, kDayBoxChars, 0);
   } else if (row.Type == Kind::Tab) {
@@ -186,20 +210,42 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   }
 }
 
+// Sized to the text; a wrapping label keeps its width and grows downwards.
+void FrmSettingWindow::FitLabel(const Row& row) {
+  HWND hwnd = Control(row.Name);
+  const int w = Px(row.Width);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font_);
+  RECT r{0, 0, w, 0};
+  DrawTextW(dc, row.Caption, -1, &r,
+            DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  SetWindowPos(hwnd, nullptr, 0, 0, (row.Options & kWrap) ? w : r.right, r.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Each day box starts with its default and gets its spinner. Binding a spinner aligns it to the
 // box's right end and narrows the box; both then go back to their places in the table, where
 // the spinner lies over the box's right end inside its border, and the box keeps its digits
 // clear of it.
 void FrmSettingWindow::BindSpinners() {
   for (int i = 0; i < 2; ++i) {
-    const Row& up = RowOf(updDay(i));
-    const Row& box = RowOf(txtDay(i));
     HWND spinner = Control(updDay(i)), edit = Control(txtDay(i));
     const int days = kDefaultDays[static_cast<std::size_t>(i)];
     SetWindowTextW(edit, std::to_wstring(days).c_str());
     SendMessageW(spinner, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
     SendMessageW(spinner, UDM_SETRANGE32, kDayMin, kDayMax);
     SendMessageW(spinner, UDM_SETPOS32, 0, days);
+  }
+  PlaceSpinners();
+}
+
+void FrmSettingWindow::PlaceSpinners() {
+  for (int i = 0; i < 2; ++i) {
+    const Row& up = RowOf(updDay(i));
+    const Row& box = RowOf(txtDay(i));
+    HWND spinner = Control(updDay(i)), edit = Control(txtDay(i));
     SetWindowPos(edit, nullptr, Px(box.Left), Py(box.Top), Px(box.Width), Py(box.Height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(spinner, HWND_TOP, Px(up.Left), Py(up.Top), Px(up.Width), Py(up.Height),
@@ -263,6 +309,7 @@ void FrmSettingWindow::SetFocus(Ctl control) {
 }
 
 void FrmSettingWindow::PlacePage(int page, int leftTwips, bool visible) {
+  pageLeft_[page == 0 ? 0 : 1] = leftTwips;
   HWND hwnd = Control(fraStage(page));
   RECT r;
   GetWindowRect(hwnd, &r);
@@ -400,6 +447,9 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (c >= 0 && c < kControlCount && !closing_) ::SetFocus(hwnd_[c]);
       return 0;
     }
+    case WM_DPICHANGED:
+      OnDpiChanged(Dpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_HELP: {
       const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lParam);
       if (info->iContextType == HELPINFO_WINDOW)

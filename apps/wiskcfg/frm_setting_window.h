@@ -1,7 +1,8 @@
 #pragma once
 // frmSetting's window: native controls laid out from one table in twips, converted with the
-// screen's DPI. The window keeps no state of its own that matters: it shows what the frmSetting
-// object says and forwards the user's actions to it.
+// screen's DPI, and again with a monitor's when the window moves to one of another DPI. The window
+// keeps no state of its own that matters: it shows what the frmSetting object says and forwards the
+// user's actions to it.
 #include <windows.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "apps/common/window.h"
 #include "apps/wiskcfg/frames.h"
 #include "apps/wiskcfg/setting_layout.h"
+#include "apps/wiskcfg/tree_page_win32.h"
 #include "platform/tree_page.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/frm_setting.h"
@@ -49,6 +51,12 @@ class FrmSettingWindow final : public SettingView, private Window {
   // Creates one control of the layout and gives it what its kind needs.
   void CreateControl(const Row& row);
   void BindSpinners();
+  // The day boxes and their spinners at their places in the table.
+  void PlaceSpinners();
+  void FitLabel(const Row& row);
+  HFONT NewFont() const;
+  void OnDpiChanged(Dpi dpi, const RECT& suggested);
+  static int PageOf(Ctl page);
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
   // The control a window handle belongs to, or Ctl::Count.
@@ -64,6 +72,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   HINSTANCE instance_;
   Win32Platform& platform_;
   std::unique_ptr<TreePage> tree_;
+  TreePageWin32* treeView_ = nullptr;  // tree_, as the control it is
   std::unique_ptr<frmSetting> form_;
   std::array<HWND, kControlCount> hwnd_{};
   std::array<FrameLook, kControlCount> frames_{};
@@ -71,6 +80,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   HHOOK focusHook_ = nullptr;
   HWND lastFocus_ = nullptr;
   Dpi dpi_;
+  std::array<int, 2> pageLeft_{};  // the pages' left edges in twips, as last placed
   bool hourglass_ = false;
   bool closing_ = false;
   // Set while the window changes a control on the object's behalf, so that the control's

@@ -10,7 +10,8 @@ namespace {
 
 // Pixels of this colour are transparent in imlBm.
 constexpr COLORREF kMaskColor = RGB(192, 192, 192);
-constexpr int kImageSize = 16;
+// The pictures are drawn on a grid of this many units a side, whatever their size in pixels.
+constexpr int kPictureUnits = 16;
 
 // Tree view state images with check boxes: 1 unticked, 2 ticked.
 UINT CheckState(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 1); }
@@ -84,11 +85,11 @@ void DrawWebPage(HDC dc) {
 
 // Draws one picture on a silver background into a 32-bit bitmap whose alpha is left empty, so
 // that the image list takes its transparency from the mask colour.
-HBITMAP DrawPicture(void (*draw)(HDC)) {
+HBITMAP DrawPicture(void (*draw)(HDC), int size) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kImageSize;
-  info.bmiHeader.biHeight = -kImageSize;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -104,21 +105,39 @@ HBITMAP DrawPicture(void (*draw)(HDC)) {
   }
   HGDIOBJ old = SelectObject(dc, bitmap);
   GdiBrush silver(kMaskColor);
-  RECT all{0, 0, kImageSize, kImageSize};
+  RECT all{0, 0, size, size};
   FillRect(dc, &all, silver.brush);
+  // The same shapes at any size: the unit grid scaled to the bitmap, pens included.
+  SetGraphicsMode(dc, GM_ADVANCED);
+  const float scale = static_cast<float>(size) / kPictureUnits;
+  const XFORM grid{scale, 0, 0, scale, 0, 0};
+  SetWorldTransform(dc, &grid);
   draw(dc);
   GdiFlush();
   auto* pixels = static_cast<DWORD*>(bits);
-  for (int i = 0; i < kImageSize * kImageSize; ++i) pixels[i] &= 0x00FFFFFF;
+  for (int i = 0; i < size * size; ++i) pixels[i] &= 0x00FFFFFF;
   SelectObject(dc, old);
   DeleteDC(dc);
   return bitmap;
 }
 
+// The system's small-icon size at `dpi`: what Windows asks of a tree's pictures there (16 px at
+// 96 DPI). Windows 10 says it for any DPI; before, the size it gives is the screen's, scaled.
+int SmallIconSize(int dpi) {
+  using ForDpi = int(WINAPI*)(int, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  if (forDpi) return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
+  HDC screen = GetDC(nullptr);
+  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, screenDpi > 0 ? screenDpi : 96);
+}
+
 }  // namespace
 
-TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id)
-    : model_(sys.Files, sys.Profiles, sys.Ansi, *this) {
+TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int dpi, int id)
+    : model_(sys.Files, sys.Profiles, sys.Ansi, *this), imageSize_(SmallIconSize(dpi)) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   // Check boxes are added after creation: given at creation, ticks set before the first
@@ -135,8 +154,7 @@ TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int
     SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // Room for many pictures at once: a list that grows by a few copies all its pictures each
   // time.
-  images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 3, 256);
-  AddOwnPictures();
+  images_ = NewImageList();
   TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
   // The tree is subclassed by hand rather than with SetWindowSubclass: every insert and every
   // item query passes through, and a comctl32 subclass looks its chain up by window property on
@@ -157,22 +175,48 @@ TreePageWin32::~TreePageWin32() {
   if (images_) ImageList_Destroy(images_);
 }
 
-// "Fav", "Folder" and "Ie", at the indexes the model gives them.
-void TreePageWin32::AddOwnPictures() {
+// Room for many pictures at once: a list that grows by a few copies all its pictures each time.
+// It starts with "Fav", "Folder" and "Ie", at the indexes the model gives them.
+HIMAGELIST TreePageWin32::NewImageList() const {
+  HIMAGELIST list = ImageList_Create(imageSize_, imageSize_, ILC_COLOR32 | ILC_MASK, 3, 256);
+  if (!list) return nullptr;
   for (auto draw : {&DrawFavoritesFolder, &DrawFolder, &DrawWebPage}) {
-    HBITMAP picture = DrawPicture(draw);
-    ImageList_AddMasked(images_, picture, kMaskColor);
+    HBITMAP picture = DrawPicture(draw, imageSize_);
+    ImageList_AddMasked(list, picture, kMaskColor);
     if (picture) DeleteObject(picture);
   }
+  return list;
 }
 
-// A local icon file, shown at 16 x 16: an icon file, the first icon of a program or library,
-// or a bitmap whose silver pixels are transparent.
+void TreePageWin32::SetDpi(int dpi) {
+  const int size = SmallIconSize(dpi);
+  if (!tree_ || size == imageSize_) return;
+  imageSize_ = size;
+  HIMAGELIST old = images_;
+  images_ = NewImageList();
+  // The model keeps the indexes it was given, so every icon goes back to its own place; one
+  // that no longer loads keeps the place with the web page picture.
+  const std::vector<std::wstring> files = std::move(iconFiles_);
+  iconFiles_.clear();
+  for (const std::wstring& file : files) {
+    if (!Load(file)) {
+      HBITMAP picture = DrawPicture(&DrawWebPage, imageSize_);
+      ImageList_AddMasked(images_, picture, kMaskColor);
+      if (picture) DeleteObject(picture);
+      iconFiles_.push_back(file);
+    }
+  }
+  TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
+  if (old) ImageList_Destroy(old);
+}
+
+// A local icon file, shown at the small-icon size: an icon file, the first icon of a program
+// or library, or a bitmap whose silver pixels are transparent.
 std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
   if (!images_) return std::nullopt;
   int index = -1;
   HICON icon = static_cast<HICON>(
-      LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
+      LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, imageSize_, imageSize_, LR_LOADFROMFILE));
   if (!icon) {
     HICON small = nullptr;
     if (ExtractIconExW(iconFile.c_str(), 0, nullptr, &small, 1) > 0) icon = small;
@@ -181,12 +225,13 @@ std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
     index = ImageList_AddIcon(images_, icon);
     DestroyIcon(icon);
   } else if (HBITMAP bitmap = static_cast<HBITMAP>(
-                 LoadImageW(nullptr, iconFile.c_str(), IMAGE_BITMAP, kImageSize, kImageSize,
+                 LoadImageW(nullptr, iconFile.c_str(), IMAGE_BITMAP, imageSize_, imageSize_,
                             LR_LOADFROMFILE | LR_CREATEDIBSECTION))) {
     index = ImageList_AddMasked(images_, bitmap, kMaskColor);
     DeleteObject(bitmap);
   }
   if (index < 0) return std::nullopt;
+  iconFiles_.push_back(iconFile);
   return index;
 }
 

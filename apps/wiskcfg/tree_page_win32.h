@@ -24,7 +24,7 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   // an item's picture from its notifications to `parent` (both by window subclasses), so the
   // parent needs no code for them. Destroy this object before the parent window is gone, or
   // after; both work.
-  TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int id = kDefaultId);
+  TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int dpi, int id = kDefaultId);
   ~TreePageWin32() override;
   TreePageWin32(const TreePageWin32&) = delete;
   TreePageWin32& operator=(const TreePageWin32&) = delete;
@@ -37,13 +37,17 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   void WriteMarks() override;
 
   HWND Handle() const { return tree_; }
+  // The pictures at the system's small-icon size for `dpi`, after the window moved to a
+  // monitor of another DPI.
+  void SetDpi(int dpi);
+  int ImageSize() const { return imageSize_; }
   const FavoritesTree& Model() const { return model_; }
 
   static constexpr int kDefaultId = 1009;
 
  private:
   std::optional<int> Load(const std::wstring& iconFile) override;
-  void AddOwnPictures();
+  HIMAGELIST NewImageList() const;
   HTREEITEM InsertItem(int node, HTREEITEM parent);
   void InsertChildren(int node);
   void SetCheck(int node, bool checked);
@@ -63,8 +67,10 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   HWND parent_ = nullptr;       // subclassed while both windows live
   WNDPROC treeProc_ = nullptr;  // the control's own procedure, which TreeProc calls
   HIMAGELIST images_ = nullptr;
-  std::vector<HTREEITEM> items_;  // by node index; null until the node is in the control
-  std::vector<bool> opened_;      // by node index: its children are in the control
+  int imageSize_;
+  std::vector<std::wstring> iconFiles_;  // the loaded icons, in their order after the three
+  std::vector<HTREEITEM> items_;         // by node index; null until the node is in the control
+  std::vector<bool> opened_;             // by node index: its children are in the control
 };
 
 }  // namespace wisket::win32

@@ -49,6 +49,24 @@ ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
   return RegisterClassExW(&wc);
 }
 
+// The system's message font for `dpi`: Windows 10 gives it for any DPI; before, the font for
+// the screen's DPI is scaled.
+HFONT MessageFont(Dpi dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (forDpi &&
+      forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi.Y)))
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  const Dpi screen = ScreenDpi();
+  if (screen.Y != dpi.Y)
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi.Y, screen.Y);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(HINSTANCE instance) {
@@ -63,11 +81,7 @@ ProgressWindow::ProgressWindow(HINSTANCE instance) {
   }
   hdc_ = GetDC(window_);  // the private DC; CS_OWNDC makes releasing it unnecessary
 
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  font_ = MessageFont(dpi_);
   HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
   for (const ControlRow& row : kLayout) {
@@ -113,6 +127,9 @@ LRESULT ProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(Dpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case DM_GETDEFID:
       return MAKELRESULT(IDCANCEL, DC_HASDEFID);
     case WM_COMMAND:
@@ -125,6 +142,27 @@ LRESULT ProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       cmdCancel_Click();
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+// The window moved to a monitor of another DPI: the controls go back to their places in the
+// table at the new DPI with a font of its size, the window takes the rectangle Windows
+// suggests, and the bar, which converts its twips at every drawing, is drawn again.
+void ProgressWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  HFONT old = font_;
+  font_ = MessageFont(dpi_);
+  HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ControlRow& row : kLayout) {
+    HWND control = row.id == kLabelId ? lblProgress_ : cmdCancel_;
+    SetWindowPos(control, nullptr, dpi_.Px(row.left), dpi_.Py(row.top), dpi_.Px(row.width),
+                 dpi_.Py(row.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  FitLabel();
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (old) DeleteObject(old);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ProgressWindow::cmdCancel_Click() { ExitProcess(kExitCancelled); }

@@ -1,8 +1,9 @@
 #pragma once
 // The cleaner's progress window over a real top-level window: the RunView the run drives and
 // the Canvas its bar paints on. Laid out in twips from one table and converted with the
-// screen's DPI; the window class has a private device context (CS_OWNDC), so the bar may draw
-// outside paint events for the life of the window.
+// screen's DPI, and again with a monitor's when the window moves to one of another DPI; the window
+// class has a private device context (CS_OWNDC), so the bar may draw outside paint events for the
+// life of the window.
 #include <windows.h>
 
 #include <functional>
@@ -55,6 +56,7 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   // cmdCancel_Click: ends the process at once, wherever the run stands.
   [[noreturn]] void cmdCancel_Click();
   void FitLabel();
+  void OnDpiChanged(Dpi dpi, const RECT& suggested);
 
   HWND lblProgress_ = nullptr;
   HWND cmdCancel_ = nullptr;

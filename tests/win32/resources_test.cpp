@@ -95,6 +95,7 @@ TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(manifest.find("asInvoker"), std::string::npos);
   EXPECT_NE(manifest.find("<dpiAware>true</dpiAware>"), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAwareness>PerMonitorV2, system</dpiAwareness>"), std::string::npos);
 
   // The version block is UTF-16 keys each followed by its value.
   std::string versionBytes =

@@ -1,0 +1,151 @@
+// Both windows on a monitor of another DPI: WM_DPICHANGED (96 -> 144 -> 96 DPI, as Windows
+// sends it to a per-monitor aware window) lays each window out again from its twips table,
+// at the rectangle Windows suggests, with fonts of the new size.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/wiskcfg/control_ids.h"
+#include "apps/wiskcfg/setting_layout.h"
+#include "settings/frm_setting.h"
+#include "tests/win32/support/harness.h"
+
+namespace wisket {
+namespace {
+
+using namespace wintest;
+
+// A rectangle relative to the client area of the window's parent.
+RECT InParent(HWND window) {
+  RECT r = ScreenRect(window);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// What Windows suggests for a window moving from one DPI to another: its rectangle scaled.
+RECT Scaled(const RECT& r, int from, int to) {
+  return RECT{r.left, r.top, r.left + MulDiv(r.right - r.left, to, from),
+              r.top + MulDiv(r.bottom - r.top, to, from)};
+}
+
+// Sends WM_DPICHANGED as Windows does. The message's rectangle is not carried across processes,
+// so it is written into the window's own process and sent by its address there.
+bool SendDpiChange(HWND window, int dpi, const RECT& suggested) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  void* remote =
+      VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written =
+      remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+  if (written)
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return written;
+}
+
+int Px(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+TEST(DpiChange, TheSettingsWindowLaysItselfOutFromItsTableAtEachDpi) {
+  ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
+  ASSERT_TRUE(folder.ok());
+  Process settings = Process::Start(folder.SettingsProgram());
+  HWND window =
+      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, kSettingsCaption, 20000);
+  ASSERT_NE(window, nullptr);
+  const int screen = [] {
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi;
+  }();
+
+  int labelHeightAtScreen = 0;
+  int dpi = screen;
+  for (int next : {screen, 144, 96}) {
+    SCOPED_TRACE(testing::Message() << "at " << next << " DPI");
+    if (next != dpi) {
+      const RECT suggested = Scaled(ScreenRect(window), dpi, next);
+      ASSERT_TRUE(SendDpiChange(window, next, suggested));
+      EXPECT_TRUE(SameRect(ScreenRect(window), suggested)) << Describe(ScreenRect(window));
+      dpi = next;
+      RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      Screenshot(L"settings-" + std::to_wstring(dpi) + L"dpi");
+    }
+    for (const win32::Row& row : win32::kLayout) {
+      SCOPED_TRACE(testing::Message() << "control " << static_cast<int>(row.Name));
+      HWND control = FindDescendantById(window, win32::ControlId(row.Name));
+      ASSERT_NE(control, nullptr);
+      const RECT r = InParent(control);
+      EXPECT_EQ(r.left, Px(row.Left, dpi));
+      EXPECT_EQ(r.top, Px(row.Top, dpi));
+      // A label is as large as its text in the window's font.
+      if (row.Type == win32::Kind::Label) continue;
+      EXPECT_EQ(r.right - r.left, Px(row.Width, dpi)) << Describe(r);
+      EXPECT_EQ(r.bottom - r.top, Px(row.Height, dpi)) << Describe(r);
+    }
+    // The font follows the DPI: a one-line label is as tall as its text.
+    const RECT label = InParent(FindDescendantById(window, win32::ControlId(Ctl::lblDay0)));
+    if (next == screen) labelHeightAtScreen = label.bottom - label.top;
+    if (next == 144 && screen == 96) {
+      EXPECT_GE(label.bottom - label.top, labelHeightAtScreen * 13 / 10) << Describe(label);
+    } else {
+      EXPECT_EQ(label.bottom - label.top, labelHeightAtScreen) << Describe(label);
+    }
+  }
+  SendMessageW(FindDescendantById(window, win32::ControlId(Ctl::cmdCancel)), BM_CLICK, 0, 0);
+  EXPECT_EQ(settings.WaitForExit(30000), std::optional<DWORD>(0));
+}
+
+// The progress window stays, hidden, while its run shows the warning that there is no
+// favourites folder; the message box's loop hands it the DPI changes.
+TEST(DpiChange, TheProgressWindowLaysItselfOutFromItsTableAtEachDpi) {
+  RemoveTree(FavoritesFolder());
+  ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n"));
+  ASSERT_TRUE(folder.ok());
+  Process run = Process::Start(folder.Cleaner());
+  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+  ASSERT_TRUE(box.has_value());
+  HWND window = FindTopLevel(run.pid(), L"frmDialog", nullptr);
+  ASSERT_NE(window, nullptr);
+  HWND button = FindChild(window, L"Button", nullptr);
+  ASSERT_NE(button, nullptr);
+
+  int dpi = 96;
+  for (int next : {144, 96}) {
+    SCOPED_TRACE(testing::Message() << "at " << next << " DPI");
+    const RECT suggested = Scaled(ScreenRect(window), dpi, next);
+    ASSERT_TRUE(SendDpiChange(window, next, suggested));
+    dpi = next;
+    EXPECT_TRUE(SameRect(ScreenRect(window), suggested)) << Describe(ScreenRect(window));
+    // The button sits at 1680,990 twips, 1575 x 320; the label starts at 240,225.
+    const RECT r = InParent(button);
+    EXPECT_TRUE(SameRect(r, RECT{Px(1680, dpi), Px(990, dpi), Px(1680, dpi) + Px(1575, dpi),
+                                 Px(990, dpi) + Px(320, dpi)}))
+        << Describe(r);
+    const RECT label = InParent(FindChild(window, L"Static", nullptr));
+    EXPECT_EQ(label.left, Px(240, dpi));
+    EXPECT_EQ(label.top, Px(225, dpi));
+  }
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(0));
+  ASSERT_TRUE(MakeFolders(FavoritesFolder()));
+}
+
+}  // namespace
+}  // namespace wisket
