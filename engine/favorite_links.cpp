@@ -1,5 +1,6 @@
 #include "engine/favorite_links.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,8 +25,8 @@ void InsertTagged(WorkingList& list, const std::wstring& text, std::int32_t tag)
 // The exception organisations of line 2, split once for the whole phase. A name is matched as
 // the pattern "." + name + ".??" against the link's last six characters, so a name without
 // wildcard characters can only match when it has exactly two: those are looked up in a set, and
-// only the names that hold a wildcard character are matched one by one. A long line therefore
-// costs its split once, not once per link.
+// only the names that hold a wildcard character are matched one by one, once per distinct
+// tail. A long line therefore costs its split once, not once per link.
 class ExceptionOrganizations {
  public:
   explicit ExceptionOrganizations(const std::wstring& line) {
@@ -39,21 +40,27 @@ class ExceptionOrganizations {
     });
   }
 
-  bool Excepts(const std::wstring& link) const {
+  bool Excepts(const std::wstring& link) {
     const std::wstring tail = link.size() > 6 ? link.substr(link.size() - 6) : link;
     if (tail.size() == 6 && tail[0] == L'.' && tail[3] == L'.' && pairs_.count(tail.substr(1, 2)))
       return true;
+    if (patterns_.empty()) return false;
+    auto known = byTail_.find(tail);
+    if (known != byTail_.end()) return known->second;
+    bool matched = false;
     for (const std::wstring& pattern : patterns_)
-      if (MatchesWildcard(tail, pattern, CaseMode::Sensitive)) return true;
-    return false;
+      if ((matched = MatchesWildcard(tail, pattern, CaseMode::Sensitive))) break;
+    byTail_.emplace(tail, matched);
+    return matched;
   }
 
  private:
   std::unordered_set<std::wstring> pairs_;
-  std::vector<std::wstring> patterns_;  // in the order of the line, each once
+  std::vector<std::wstring> patterns_;             // in the order of the line, each once
+  std::unordered_map<std::wstring, bool> byTail_;  // what the patterns said for a tail
 };
 
-RootClass Classify(const std::wstring& link, const ExceptionOrganizations& organizations) {
+RootClass Classify(const std::wstring& link, ExceptionOrganizations& organizations) {
   if (link.find(L'/') != std::wstring::npos) return NoRootLink;
   if (MatchesWildcard(link, L"www.*", CaseMode::Sensitive))
     return organizations.Excepts(link) ? NoRootLink : WwwRoot;
@@ -71,7 +78,7 @@ void CollectFavorites(RunContext& run) { CollectFavorites(run, LocalizeIcon); }
 void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   Platform& sys = run.Sys;
   RunState& state = run.State;
-  const ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
+  ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
   clsFiles finder(sys.Files);
   finder.Pattern(L"*.url");
   std::uint32_t read = 0;
@@ -81,7 +88,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.
     const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path);
-    const std::wstring& url = keys.Url;
+    const std::wstring& url = keys.Address();
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.
     if (run.Config.Has(LocalizeIcons) && keys.IconFile.find(kHttp) != std::wstring::npos)
@@ -105,7 +112,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
 }
 
 RootClass ClassifyRootLink(const std::wstring& link, const std::wstring& exceptionOrganizations) {
-  return Classify(link, ExceptionOrganizations(exceptionOrganizations));
+  ExceptionOrganizations organizations(exceptionOrganizations);
+  return Classify(link, organizations);
 }
 
 }  // namespace wisket

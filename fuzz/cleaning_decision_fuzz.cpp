@@ -66,6 +66,27 @@ const T& Pick(FuzzedDataProvider& fdp, const T (&items)[N]) {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
+// UTF-7 the simple way: ASCII as it is, "+" as "+-", every other character a run of its own.
+std::wstring Utf7(const std::wstring& text) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::wstring out;
+  for (wchar_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (c == L'+') {
+      out += L"+-";
+    } else if (u < 0x80) {
+      out += c;
+    } else {
+      out += L'+';
+      out += static_cast<wchar_t>(kDigits[(u >> 10) & 63]);
+      out += static_cast<wchar_t>(kDigits[(u >> 4) & 63]);
+      out += static_cast<wchar_t>(kDigits[(u << 2) & 63]);
+      out += L'-';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -147,7 +168,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (m.f.Url.rfind(L"Visited: ", 0) == 0 || m.f.Url.rfind(L"Cookie:", 0) == 0)
           m.f.Url = m.f.Url.substr(m.f.Url.find(L'@') + 1);
       }
-      std::wstring body = L"[InternetShortcut]\r\nURL=" + m.f.Url + L"\r\n";
+      // Some carry their address only in the wide section (as UTF-7), URL= holding question
+      // marks or another address altogether.
+      std::wstring body;
+      switch (fdp.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0:
+          body = L"[InternetShortcut]\r\nURL=http://?\?.example/\r\n[InternetShortcut.W]\r\nURL=" +
+                 Utf7(m.f.Url) + L"\r\n";
+          break;
+        case 1:
+          body = L"[InternetShortcut.W]\r\nURL=" + Utf7(m.f.Url) + L"\r\n";
+          break;
+        default:
+          body = L"[InternetShortcut]\r\nURL=" + m.f.Url + L"\r\n";
+          break;
+      }
       m.f.Excluded = false;
       if (fdp.ConsumeBool()) {
         const std::size_t k = fdp.ConsumeIntegralInRange<std::size_t>(0, 5);

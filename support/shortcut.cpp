@@ -1,11 +1,25 @@
 #include "support/shortcut.h"
 
+#include <cstdint>
+
 namespace wisket {
 
 namespace {
 
 // The reader's buffer, as both programs have always sized it: values come back cut to 254.
 constexpr std::size_t kValueBufferChars = 255;
+// The wide address is read whole (UTF-7 takes up to three characters for one) and cut like
+// URL= only once decoded.
+constexpr std::size_t kWideValueBufferChars = 8192;
+
+int Base64Value(wchar_t c) {
+  if (c >= L'A' && c <= L'Z') return c - L'A';
+  if (c >= L'a' && c <= L'z') return c - L'a' + 26;
+  if (c >= L'0' && c <= L'9') return c - L'0' + 52;
+  if (c == L'+') return 62;
+  if (c == L'/') return 63;
+  return -1;
+}
 
 // Holds the shared lock for one file's read-modify-replace.
 class ShortcutLock {
@@ -40,9 +54,41 @@ ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstri
   if (!files.Read(file, bytes)) return keys;
   const ShortcutText text(bytes, codes);
   keys.Url = ReadProfileString(text, kShortcutSection, L"URL");
+  keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, L"URL", kWideValueBufferChars))
+                     .substr(0, kValueBufferChars - 1);
   keys.IconFile = ReadProfileString(text, kShortcutSection, L"IconFile");
   keys.Mark = ReadProfileString(text, kMarkSection, kMarkKey);
   return keys;
+}
+
+std::wstring DecodeUtf7(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'+') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == L'-') {
+      out += L'+';
+      ++i;
+      continue;
+    }
+    std::uint32_t bits = 0;
+    int count = 0;
+    std::size_t j = i + 1;
+    for (int v; j < text.size() && (v = Base64Value(text[j])) >= 0; ++j) {
+      bits = (bits << 6) | static_cast<std::uint32_t>(v);
+      count += 6;
+      if (count >= 16) {
+        count -= 16;
+        out += static_cast<wchar_t>((bits >> count) & 0xFFFF);
+      }
+    }
+    if (j < text.size() && text[j] == L'-') ++j;
+    i = j - 1;
+  }
+  return out;
 }
 
 // Only the length decides, in bytes of the ANSI text, so a two-letter mark in a double-byte

@@ -13,6 +13,9 @@
 namespace wisket {
 
 inline constexpr wchar_t kShortcutSection[] = L"InternetShortcut";
+// Where a browser keeps an address the ANSI line cannot hold, in UTF-7 (URL= then holds
+// question marks in place of those characters).
+inline constexpr wchar_t kWideShortcutSection[] = L"InternetShortcut.W";
 inline constexpr wchar_t kMarkSection[] = L"Wisket";
 inline constexpr wchar_t kMarkKey[] = L"Ex";
 
@@ -24,10 +27,19 @@ std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& sec
 // The keys the programs use, from one read of the file; all empty when it cannot be read.
 struct ShortcutKeys {
   std::wstring Url;       // [InternetShortcut] URL
+  std::wstring WideUrl;   // [InternetShortcut.W] URL decoded, at most 254 characters; or empty
   std::wstring IconFile;  // [InternetShortcut] IconFile
   std::wstring Mark;      // [Wisket] Ex
+
+  // The favourite's address: the wide one where the file has it, else URL=.
+  const std::wstring& Address() const { return WideUrl.empty() ? Url : WideUrl; }
 };
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file);
+
+// UTF-7 (RFC 2152) to text: "+" opens a run of modified base64 holding UTF-16 units, which ends
+// at the first other character ("-" is then dropped); "+-" is a "+". Bits left over at a run's
+// end are dropped, as the decoders do.
+std::wstring DecodeUtf7(const std::wstring& text);
 
 // A mark value excludes when its ANSI text is 3 or more bytes long ("Off"; "On" protects).
 bool MarkExcludes(CodePage& ansi, const std::wstring& markValue);

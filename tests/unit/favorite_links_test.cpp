@@ -111,6 +111,27 @@ TEST(CollectFavoritesTest, EachFavouriteAddsItsLinkAndTwoProtectedMarkers) {
   }
 }
 
+TEST(CollectFavoritesTest, AWideAddressIsTheLinkAndTheRestOfTheRulesStay) {
+  Favorites f;
+  f.Shortcut(L"Wide.url",
+             L"[InternetShortcut]\r\nURL=http://www.example.com/?\?/a.html\r\n"
+             L"[InternetShortcut.W]\r\nURL=http://www.example.com/+ZeVnLA-/a.html\r\n");
+  f.Shortcut(L"Root.url",
+             L"[InternetShortcut]\r\nURL=http://www.example.org/\r\n"
+             L"[InternetShortcut.W]\r\nURL=http://www.+ZeVnLA-.example/\r\n");
+  f.Shortcut(L"Off.url",
+             L"[InternetShortcut.W]\r\nURL=http://off.example/\r\n[Wisket]\r\nEx=Off\r\n");
+  f.Shortcut(L"Secure.url",
+             L"[InternetShortcut]\r\nURL=http://plain.example/\r\n"
+             L"[InternetShortcut.W]\r\nURL=https://+ZeVnLA-.example/\r\n");
+  CollectFavorites(f.run);
+  const std::wstring nihon = L"\u65E5\u672C";
+  EXPECT_EQ(Contents(f.state.lstCache), (Entries{{L"http://www.example.com/" + nihon, 1},
+                                                 {L"http://www." + nihon + L".example", 1}}))
+      << "cut at the last \"/\"; the mark and the http test apply to the wide address";
+  EXPECT_EQ(f.state.lstUrl.TagAt(1), WwwRoot) << "classified like any link";
+}
+
 TEST(CollectFavoritesTest, AddressesWithoutLowerCaseHttpAddNothing) {
   Favorites f;
   f.Link(L"a.url", L"https://www.example.com/");

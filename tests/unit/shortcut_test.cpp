@@ -73,6 +73,48 @@ TEST_F(ShortcutTest, OneReadGivesEveryKey) {
   EXPECT_EQ(sys.files.faults.Calls("ReadFile"), 1);
 }
 
+TEST(DecodeUtf7Test, DecodesBase64RunsOfUtf16) {
+  struct Case {
+    const wchar_t* utf7;
+    const wchar_t* text;
+    const char* why;
+  } cases[] = {
+      {L"http://www.example.com/", L"http://www.example.com/", "nothing encoded"},
+      {L"http://www.example.com/+ZeVnLA-/a.html", L"http://www.example.com/\u65E5\u672C/a.html",
+       "a run closed by \"-\""},
+      {L"http://+AOQ.example/+AOQ-", L"http://\u00E4.example/\u00E4",
+       "a run closed by another character, which stays"},
+      {L"a+-b", L"a+b", "\"+-\" is a plus"},
+      {L"http://x/+2D3eAA-", L"http://x/\xD83D\xDE00", "a surrogate pair, as UTF-16 units"},
+      {L"+", L"", "an empty run at the end"},
+      {L"+AOQ", L"\u00E4", "a run at the end without \"-\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(DecodeUtf7(c.utf7), c.text);
+  }
+}
+
+// A browser writes an address the ANSI line cannot hold as URL= with question marks, and whole
+// in [InternetShortcut.W]: that one is the favourite's address, cut as URL= would be.
+TEST_F(ShortcutTest, TheWideAddressStandsInForUrl) {
+  Write(path,
+        L"[InternetShortcut]\r\nURL=http://www.example.com/?\?/a.html\r\n"
+        L"[InternetShortcut.W]\r\nURL=http://www.example.com/+ZeVnLA-/a.html\r\n");
+  ShortcutKeys keys = Read(path);
+  EXPECT_EQ(keys.Url, L"http://www.example.com/?\?/a.html");
+  EXPECT_EQ(keys.Address(), L"http://www.example.com/\u65E5\u672C/a.html");
+
+  Write(path, L"[InternetShortcut]\r\nURL=http://a.example/\r\n[InternetShortcut.W]\r\n");
+  EXPECT_EQ(Read(path).Address(), L"http://a.example/") << "no wide URL: URL= as it is";
+
+  const std::wstring tail(300, L'x');
+  Write(path, L"[InternetShortcut.W]\r\nURL=http://a.example/+ZeVnLA-" + tail + L"\r\n");
+  keys = Read(path);
+  ASSERT_EQ(keys.Address().size(), 254u) << "read whole, then cut once decoded";
+  EXPECT_EQ(keys.Address().substr(0, 20), L"http://a.example/\u65E5\u672C" + tail.substr(0, 1));
+}
+
 TEST_F(ShortcutTest, FoldersMissingFilesAndUnreadableFilesReadEmptyAndAreNotExcluded) {
   sys.files.AddFolder(L"C:\\Fav\\Folder.url");
   EXPECT_EQ(Read(L"C:\\Fav\\Folder.url").Url, L"");

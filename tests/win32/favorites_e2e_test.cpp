@@ -86,5 +86,41 @@ TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   }
 }
 
+// A browser writes an address the ANSI line cannot hold with question marks in URL= and whole,
+// in UTF-7, in [InternetShortcut.W]: the real address protects the entries under it.
+TEST(FavoritesEndToEnd, AWideAddressProtectsItsRealSite) {
+  ProgramFolder folder(std::string(" 1 \r\n\r\n\r\n"));
+  ASSERT_TRUE(folder.ok());
+  const std::wstring fav = FavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  ASSERT_TRUE(MakeFolders(fav));
+  ASSERT_TRUE(
+      WriteBytes(fav + L"\\Wide.url",
+                 "[InternetShortcut]\r\nURL=http://wide.example.com/?\?/a.html\r\n"
+                 "[InternetShortcut.W]\r\nURL=http://wide.example.com/+ZeVnLA-/a.html\r\n"));
+  struct Entry {
+    std::wstring url;
+    bool kept;
+    const char* why;
+  };
+  const std::vector<Entry> entries = {
+      {L"http://wide.example.com/\x65E5\x672C/photo.jpg", true, "under the wide address"},
+      {L"http://wide.example.com/\x65E5\x672C/a.html", true, "the favourite's own page"},
+      {L"http://wide.example.com/?\?/b.gif", false, "under URL=, which is no address"},
+      {L"http://wide.example.com/other.gif", false, "beside the favourite's folder"},
+  };
+  for (const Entry& e : entries) Commit(e.url, NORMAL_CACHE_ENTRY);
+  for (const Entry& e : entries) ASSERT_TRUE(InCache(e.url)) << tools::ToUtf8(e.url);
+
+  Process cleaner = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(cleaner.started());
+  ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
+
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(tools::ToUtf8(e.url) + ": " + e.why);
+    EXPECT_EQ(InCache(e.url), e.kept);
+  }
+}
+
 }  // namespace
 }  // namespace wisket::wintest
