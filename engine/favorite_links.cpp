@@ -16,6 +16,7 @@ namespace {
 
 const std::wstring kHttp = L"http://";
 constexpr std::uint32_t kShortcutsPerEventCheck = 8;
+constexpr std::uint32_t kEntriesPerEventCheck = 32;
 
 void InsertTagged(WorkingList& list, const std::wstring& text, std::int32_t tag) {
   list.Insert(text);
@@ -81,9 +82,11 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
   clsFiles finder(sys.Files);
   finder.Pattern(L"*.url");
+  // As the survey does: the window answers Cancel however many favourites there are, while
+  // the folders are walked (an attribute read per entry) and while the shortcuts are read.
+  finder.EveryEntries(kEntriesPerEventCheck, [&run] { run.View.ProcessPendingEvents(); });
   std::uint32_t read = 0;
   for (const std::wstring& path : finder.Find(state.FavoritesPath)) {
-    // As the survey does: the window answers Cancel however many favourites there are.
     if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times the real cleaner against the floor: Wiskrun.exe against tools/cachefloor.exe, which only
-# enumerates the same cache and deletes the same entries. Both run in one Wine prefix, seeded once
-# with N entries (a third each normal, history and cookie) and 1,000 favourites, its cache index
-# saved and restored before every run, in alternating order. Prints both times, their medians,
-# fastest and slowest runs, and the median of the ratios of the runs paired in each repetition.
+# enumerates the same cache and deletes the same entries, in both of its fetch modes: one call
+# per entry into a kept block, as the cleaner fetches (--one-call), and the two calls per entry
+# of a sizing call and an exact block. All run in one Wine prefix, seeded once with N entries (a
+# third each normal, history and cookie) and 1,000 favourites, its cache index saved and restored
+# before every run, in rotated order. Prints the times, their medians, fastest and slowest runs,
+# and the median of the ratios of the runs made in each repetition.
 #
 # Both programs pay the same fixed costs of the window system: the floor shows a window of the
 # cleaner's kind for the length of its work (cachefloor --window), and the prefix's X windows
@@ -11,14 +13,18 @@
 # for one to confirm it; a desktop's window manager confirms at once, so that wait is not part
 # of the cleaner's cost.
 #
-#   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N] [--one-call]
-#                             [--profile]
+#   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N]
+#                             [--many-favorites F] [--profile]
 #
 #   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
 #   --reps R      repetitions of each program (default 5)
 #   --build DIR   the Win32 build tree with dist/ and tools/ (default build/win32)
 #   --display N   X display number for Xvfb (default: a free one from 300 up)
-#   --one-call    also time the floor fetching each entry with one call into a kept buffer
+#   --many-favorites F
+#                 then time the cleaner on the same cache with F favourites (in 200 folders)
+#                 against 10 favourites, alternating, and how soon it answers Cancel clicked
+#                 0.5 s and 1.5 s after its window appeared (tools/cancel_timing.exe), with F
+#                 favourites and with 10
 #   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
 #                 the tree), on the same cache, and print where its time went:
 #                 each phase, and every call into the cache, collation, profiles and window
@@ -31,7 +37,7 @@ entries=30000
 reps=5
 build=$top/build/win32
 display=""
-one_call=0
+many=0
 profile=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -39,14 +45,14 @@ while [ $# -gt 0 ]; do
     --reps) reps=$2; shift ;;
     --build) build=$2; shift ;;
     --display) display=$2; shift ;;
-    --one-call) one_call=1 ;;
+    --many-favorites) many=$2; shift ;;
     --profile) profile=1 ;;
-    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--one-call] [--profile]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--many-favorites F] [--profile]" >&2; exit 2 ;;
   esac
   shift
 done
 build=$(cd "$build" && pwd)
-for f in dist/Wiskrun.exe tools/cachetool.exe tools/cachefloor.exe; do
+for f in dist/Wiskrun.exe tools/cachetool.exe tools/cachefloor.exe tools/cancel_timing.exe; do
   [ -f "$build/$f" ] || { echo "e2e-speed: $build/$f is missing; build the win32 tree first" >&2; exit 1; }
 done
 
@@ -123,21 +129,18 @@ timed() {  # prints the wall seconds of one run, after restoring the cache
 timed "$cleaner" >/dev/null
 timed "$tools\\cachefloor.exe" --window list "$list" >/dev/null
 echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
-cleaner_times=() floor_times=() one_times=() ratios=()
+two_call=("$tools\\cachefloor.exe" --window list "$list")
+one_call=("$tools\\cachefloor.exe" --window --one-call list "$list")
+cleaner_times=() floor_times=() one_times=() ratios=() one_ratios=()
 for ((r = 1; r <= reps; r++)); do
-  if ((r % 2)); then
-    c=$(timed "$cleaner"); f=$(timed "$tools\\cachefloor.exe" --window list "$list")
-  else
-    f=$(timed "$tools\\cachefloor.exe" --window list "$list"); c=$(timed "$cleaner")
-  fi
-  cleaner_times+=("$c") floor_times+=("$f") ratios+=("$(echo "scale=4; $c / $f" | bc)")
-  line="rep $r: Wiskrun ${c}s  floor ${f}s  ratio ${ratios[-1]}"
-  if [ $one_call = 1 ]; then
-    o=$(timed "$tools\\cachefloor.exe" --window --one-call list "$list")
-    one_times+=("$o")
-    line="$line  floor --one-call ${o}s"
-  fi
-  echo "$line"
+  case $((r % 3)) in
+    1) c=$(timed "$cleaner"); f=$(timed "${two_call[@]}"); o=$(timed "${one_call[@]}") ;;
+    2) f=$(timed "${two_call[@]}"); o=$(timed "${one_call[@]}"); c=$(timed "$cleaner") ;;
+    0) o=$(timed "${one_call[@]}"); c=$(timed "$cleaner"); f=$(timed "${two_call[@]}") ;;
+  esac
+  cleaner_times+=("$c") floor_times+=("$f") one_times+=("$o")
+  ratios+=("$(echo "scale=4; $c / $f" | bc)") one_ratios+=("$(echo "scale=4; $c / $o" | bc)")
+  echo "rep $r: Wiskrun ${c}s  two-call floor ${f}s (ratio ${ratios[-1]})  one-call floor ${o}s (ratio ${one_ratios[-1]})"
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -145,19 +148,59 @@ least() { printf '%s\n' "$@" | sort -g | head -1; }
 most() { printf '%s\n' "$@" | sort -g | tail -1; }
 mc=$(median "${cleaner_times[@]}")
 mf=$(median "${floor_times[@]}")
+mo=$(median "${one_times[@]}")
 lc=$(least "${cleaner_times[@]}")
 lf=$(least "${floor_times[@]}")
+lo=$(least "${one_times[@]}")
 echo "entries $entries, favourites 1000, reps $reps, load after:$(uptime | sed 's/.*load average://')"
-echo "median: Wiskrun ${mc}s, floor ${mf}s, ratio $(echo "scale=3; $mc / $mf" | bc)"
-echo "spread: Wiskrun ${lc}s to $(most "${cleaner_times[@]}")s, floor ${lf}s to $(most "${floor_times[@]}")s"
-# Runs next to each other share the machine's state; the ratio within a pair is steadier than
-# the ratio of two medians.
-echo "paired ratios: median $(median "${ratios[@]}"), from $(least "${ratios[@]}") to $(most "${ratios[@]}")"
+echo "median: Wiskrun ${mc}s, one-call floor ${mo}s (ratio $(echo "scale=3; $mc / $mo" | bc)), two-call floor ${mf}s (ratio $(echo "scale=3; $mc / $mf" | bc))"
+echo "spread: Wiskrun ${lc}s to $(most "${cleaner_times[@]}")s, one-call floor ${lo}s to $(most "${one_times[@]}")s, two-call floor ${lf}s to $(most "${floor_times[@]}")s"
+# Runs next to each other share the machine's state; the ratio within a repetition is steadier
+# than the ratio of two medians.
+echo "ratios within a repetition: one-call floor median $(median "${one_ratios[@]}") ($(least "${one_ratios[@]}") to $(most "${one_ratios[@]}")), two-call floor median $(median "${ratios[@]}") ($(least "${ratios[@]}") to $(most "${ratios[@]}"))"
 # On a busy machine the fastest run of each is the one least disturbed by others.
-echo "fastest: Wiskrun ${lc}s, floor ${lf}s, ratio $(echo "scale=3; $lc / $lf" | bc)"
-if [ $one_call = 1 ]; then
-  mo=$(median "${one_times[@]}")
-  echo "median: floor --one-call ${mo}s, Wiskrun / that $(echo "scale=3; $mc / $mo" | bc)"
+echo "fastest: Wiskrun ${lc}s, one-call floor ${lo}s (ratio $(echo "scale=3; $lc / $lo" | bc)), two-call floor ${lf}s (ratio $(echo "scale=3; $lc / $lf" | bc))"
+
+if [ "$many" -gt 0 ]; then
+  # The same cache with 10 favourites and with many (200 folders, no marks), swapped into place;
+  # none of their sites is cached, so both runs delete the same entries.
+  mv "$fav" "$userdir/favorites-main"
+  few_fav=$userdir/favorites-few many_fav=$userdir/favorites-many
+  mkdir -p "$few_fav" "$many_fav"
+  for ((k = 0; k < 10; k++)); do
+    printf '[InternetShortcut]\r\nURL=http://m%d.favorites.example/index.html\r\n' "$k" >"$few_fav/s$k.url"
+  done
+  per=$(((many + 199) / 200))
+  for ((k = 0; k < many; k++)); do
+    d="$many_fav/Folder $((k / per))"
+    [ -d "$d" ] || mkdir "$d"
+    printf '[InternetShortcut]\r\nURL=http://m%d.favorites.example/index.html\r\n' "$k" >"$d/s$k.url"
+  done
+  with() { mv "$1" "$fav"; shift; "$@"; }
+  park() { mv "$fav" "$1"; }
+  with "$many_fav" timed "$cleaner" >/dev/null; park "$many_fav"
+  few_times=() many_times=() many_ratios=()
+  for ((r = 1; r <= reps; r++)); do
+    if ((r % 2)); then
+      a=$(with "$few_fav" timed "$cleaner"); park "$few_fav"
+      b=$(with "$many_fav" timed "$cleaner"); park "$many_fav"
+    else
+      b=$(with "$many_fav" timed "$cleaner"); park "$many_fav"
+      a=$(with "$few_fav" timed "$cleaner"); park "$few_fav"
+    fi
+    few_times+=("$a") many_times+=("$b") many_ratios+=("$(echo "scale=4; $b / $a" | bc)")
+    echo "rep $r: Wiskrun with 10 favourites ${a}s, with $many ${b}s, ratio ${many_ratios[-1]}"
+  done
+  echo "median: Wiskrun with 10 favourites $(median "${few_times[@]}")s, with $many $(median "${many_times[@]}")s; ratios within a repetition: median $(median "${many_ratios[@]}") ($(least "${many_ratios[@]}") to $(most "${many_ratios[@]}"))"
+  for set in "$many_fav" "$few_fav"; do
+    mv "$set" "$fav"
+    for delay in 500 1500; do
+      wine "$tools\\cachetool.exe" restore "$index"
+      echo "$(basename "$set"), Cancel at $delay ms: $(wine "$tools\\cancel_timing.exe" "$cleaner" "$delay" | tr -d '\r')"
+    done
+    mv "$fav" "$set"
+  done
+  mv "$userdir/favorites-main" "$fav"
 fi
 
 if [ $profile = 1 ]; then

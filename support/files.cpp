@@ -57,6 +57,7 @@ void FolderWalk::Enter(const std::wstring& folder, int depth, const Visitor& vis
   const std::vector<std::wstring> into = visit(folder, listed);
   if (depth >= kMaxDepth) return;
   for (const std::wstring& name : into) {
+    if (tick_ && tickEvery_ > 0 && ++seen_ % tickEvery_ == 0) tick_();
     const std::wstring path = folder + name;
     if (path.size() + 1 > kMaxPathChars) continue;
     const std::optional<std::uint32_t> attributes = files_.GetAttributes(path);
@@ -67,17 +68,18 @@ void FolderWalk::Enter(const std::wstring& folder, int depth, const Visitor& vis
 std::vector<std::wstring> clsFiles::Find(std::wstring sDir) {
   if (sDir.empty() || sDir.back() != L'\\') sDir += L'\\';
   std::vector<std::wstring> results;
-  FolderWalk(files_, attributes_)
-      .Walk(sDir, [&](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
-        std::vector<std::wstring> names;
-        names.reserve(listed.size());
-        for (const FolderEntry& entry : listed) {
-          if (MatchesWildcard(entry.Name, pattern_, CaseMode::Ignore))
-            results.push_back(folder + entry.Name);
-          names.push_back(entry.Name);
-        }
-        return names;
-      });
+  FolderWalk walk(files_, attributes_);
+  walk.EveryEntries(tickEvery_, tick_);
+  walk.Walk(sDir, [&](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
+    std::vector<std::wstring> names;
+    names.reserve(listed.size());
+    for (const FolderEntry& entry : listed) {
+      if (MatchesWildcard(entry.Name, pattern_, CaseMode::Ignore))
+        results.push_back(folder + entry.Name);
+      names.push_back(entry.Name);
+    }
+    return names;
+  });
   return results;
 }
 

@@ -39,6 +39,12 @@ class FolderWalk {
   FolderWalk(FileSystem& files, std::int32_t mask) : files_(files), mask_(mask) {}
   // folder ends in "\".
   void Walk(const std::wstring& folder, const Visitor& visit);
+  // Called after every `count` entries the walk looks into (each an attribute read), so that a
+  // window can handle its events during a long walk; nothing by default.
+  void EveryEntries(std::uint32_t count, std::function<void()> call) {
+    tickEvery_ = count;
+    tick_ = std::move(call);
+  }
 
  private:
   // depth counts the folders above `folder` in this walk.
@@ -47,6 +53,8 @@ class FolderWalk {
   FileSystem& files_;
   std::int32_t mask_;
   std::set<std::pair<FolderIdentity, std::uint64_t>> entered_;  // identity, listing fingerprint
+  std::uint32_t tickEvery_ = 0, seen_ = 0;
+  std::function<void()> tick_;
 };
 
 class clsFiles {
@@ -58,11 +66,18 @@ class clsFiles {
   void Attributes(std::int32_t value) { attributes_ = value; }
   const std::wstring& Pattern() const { return pattern_; }
   void Pattern(const std::wstring& value) { pattern_ = value; }
+  // As FolderWalk::EveryEntries, for the walks of Find.
+  void EveryEntries(std::uint32_t count, std::function<void()> call) {
+    tickEvery_ = count;
+    tick_ = std::move(call);
+  }
 
  private:
   FileSystem& files_;
   std::wstring pattern_ = L"*.*";
   std::int32_t attributes_ = 49;
+  std::uint32_t tickEvery_ = 0;
+  std::function<void()> tick_;
 };
 
 }  // namespace wisket

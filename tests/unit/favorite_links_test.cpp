@@ -203,25 +203,27 @@ TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
 }
 
 // Cancel is a window event: however many favourites there are, the phase lets the window
-// handle its events every few shortcuts, from the first ones on.
-TEST(CollectFavoritesTest, TheWindowHandlesEventsWhileTheShortcutsAreRead) {
+// handle its events every few entries while it walks the folders, and every few shortcuts
+// while it reads them.
+TEST(CollectFavoritesTest, TheWindowHandlesEventsWhileTheFoldersAreWalkedAndRead) {
   Favorites f;
   f.config.Flags = LocalizeIcons;
-  for (int i = 0; i < 20; ++i)
-    f.Link(L"s" + std::to_wstring(100 + i) + L".url", L"http://www.example.com/",
-           L"IconFile=http://www.example.com/favicon.ico\r\n");
+  for (const wchar_t* folder : {L"A\\", L"B\\", L"C\\"})
+    for (int i = 0; i < 30; ++i)
+      f.Link(folder + std::to_wstring(100 + i) + L".url", L"http://www.example.com/",
+             L"IconFile=http://www.example.com/favicon.ico\r\n");
   std::vector<int> eventsBefore;  // events handled when each shortcut's icon was handed over
   CollectFavorites(f.run,
                    [&](Platform&, const std::wstring&, const std::wstring&, const std::wstring&) {
                      eventsBefore.push_back(f.view.events);
                      return false;
                    });
-  EXPECT_EQ(f.view.events, 2);
-  ASSERT_EQ(eventsBefore.size(), 20u);
-  EXPECT_EQ(eventsBefore[6], 0);
-  EXPECT_EQ(eventsBefore[7], 1) << "after the first eight";
-  EXPECT_EQ(eventsBefore[15], 2);
-  EXPECT_EQ(f.state.lstCache.Count(), 20) << "the checks change nothing the phase decides";
+  ASSERT_EQ(eventsBefore.size(), 90u);
+  EXPECT_EQ(eventsBefore[0], 2) << "93 entries walked: three folders and their shortcuts";
+  EXPECT_EQ(eventsBefore[6], 2);
+  EXPECT_EQ(eventsBefore[7], 3) << "after the first eight shortcuts";
+  EXPECT_EQ(f.view.events, 2 + 90 / 8);
+  EXPECT_EQ(f.state.lstCache.Count(), 90) << "the checks change nothing the phase decides";
 }
 
 TEST(CollectFavoritesTest, TheRunLocalizesWebIconsOfExcludedFavouritesToo) {
