@@ -42,6 +42,14 @@ def main(top, dest, mingw_includes):
             entries.append({"directory": e["directory"], "file": e["file"],
                             "arguments": cross + flags(e) + ["-c", e["file"]]})
 
+    # A source built into several targets (the stand-in DLLs) is checked once, with its first
+    # target's flags.
+    unique, seen = [], set()
+    for e in entries:
+        if e["file"] not in seen:
+            seen.add(e["file"])
+            unique.append(e)
+    entries = unique
     with open(dest, "w") as f:
         json.dump(entries, f, indent=1)
     files = [e["file"] for e in entries]
