@@ -3,6 +3,7 @@
 // profile reader and the window. Used by scripts/e2e-speed.sh --profile, never shipped. The
 // log's path is fixed when it is compiled (WISKRUN_TIMING_LOG); the program itself reads no
 // command line and no environment.
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -220,30 +221,19 @@ class TimedRun final : public RunHooks {
     TimedPhases phases(run);
     dialog.Form_Load(phases);
   }
-  void Reached(Moment moment) override {
-    const double now = Seconds();
-    switch (moment) {
-      case Moment::WindowCreating:
-        created = now;
-        break;
-      case Moment::WindowCreated:
-        shown = now;
-        break;
-      case Moment::Loaded:
-        loaded = now;
-        break;
-      case Moment::Closed:
-        closed = now;
-        break;
-    }
-  }
-  double created = 0, shown = 0, loaded = 0, closed = 0;
+  void Reached(Moment moment) override { at_[static_cast<std::size_t>(moment)] = Seconds(); }
+  // When the run reached a moment, or 0 when it did not.
+  double At(Moment moment) const { return at_[static_cast<std::size_t>(moment)]; }
 
  private:
   std::unique_ptr<TimedView> view_;
+  std::array<double, static_cast<std::size_t>(Moment::Closed) + 1> at_{};
 };
 
 void WriteLog(const TimedRun& run) {
+  using Moment = RunHooks::Moment;
+  const double created = run.At(Moment::WindowCreating), shown = run.At(Moment::WindowCreated),
+               loaded = run.At(Moment::Loaded), closed = run.At(Moment::Closed);
   double inCalls = 0;
   for (const auto& [what, total] : totals) {
     if (what.rfind("window", 0) != 0) inCalls += total.seconds;
@@ -251,15 +241,14 @@ void WriteLog(const TimedRun& run) {
   FILE* log = std::fopen(WISKRUN_TIMING_LOG, "a");
   if (!log) return;
   std::fprintf(log, "startup %.3f s  window %.3f s  run %.3f s  close %.3f s  total %.3f s\n",
-               run.created - processStart, run.shown - run.created, run.loaded - run.shown,
-               run.closed - run.loaded, Seconds() - processStart);
+               created - processStart, shown - created, loaded - shown, closed - loaded,
+               Seconds() - processStart);
   std::fputs(phaseLines.c_str(), log);
   for (const auto& [what, total] : totals) {
     std::fprintf(log, "  %-28s %7ld calls  %8.3f s  %8.1f us each\n", what.c_str(), total.calls,
                  total.seconds, total.calls ? total.seconds / total.calls * 1e6 : 0.0);
   }
-  std::fprintf(log, "  %-28s %8.3f s\n", "run outside these calls",
-               run.loaded - run.shown - inCalls);
+  std::fprintf(log, "  %-28s %8.3f s\n", "run outside these calls", loaded - shown - inCalls);
   std::fprintf(log, "--\n");
   std::fclose(log);
 }
@@ -274,7 +263,8 @@ UINT Main(HINSTANCE instance) {
                collation, platform.ansi, platform.shell};
   TimedRun run;
   const UINT code = CleanerMain(instance, platform, sys, run);
-  if (run.closed > 0) WriteLog(run);  // only a run that took place has timings
+  // Only a run that took place has timings.
+  if (run.At(RunHooks::Moment::Closed) > 0) WriteLog(run);
   return code;
 }
 
