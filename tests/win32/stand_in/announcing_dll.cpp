@@ -5,11 +5,19 @@
 // (control id, help id) pairs. It shows nothing.
 #include <windows.h>
 
-#include <htmlhelp.h>
-
 #include <string>
 
 namespace {
+
+// The help viewer's commands and the start of its popup description, as its header declares
+// them; the header itself is not included, since it declares HtmlHelpW as an import.
+constexpr UINT kDisplayTextPopup = 0x000E;  // HH_DISPLAY_TEXT_POPUP
+constexpr UINT kHelpContextMenu = 0x0010;   // HH_TP_HELP_CONTEXTMENU
+struct PopupStart {                         // HH_POPUP's first members
+  int cbStruct;
+  HINSTANCE hinst;
+  UINT idString;
+};
 
 void Append(const std::wstring& line) {
   wchar_t log[MAX_PATH];
@@ -43,9 +51,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
 extern "C" __declspec(dllexport) HWND WINAPI
     HtmlHelpW(HWND, LPCWSTR file, UINT command, DWORD_PTR data) {
   std::wstring line = L"HtmlHelpW " + std::to_wstring(command) + L" " + (file ? file : L"");
-  if (command == HH_DISPLAY_TEXT_POPUP && data) {
-    line += L" " + std::to_wstring(reinterpret_cast<const HH_POPUP*>(data)->idString);
-  } else if (command == HH_TP_HELP_CONTEXTMENU && data) {
+  if (command == kDisplayTextPopup && data) {
+    line += L" " + std::to_wstring(reinterpret_cast<const PopupStart*>(data)->idString);
+  } else if (command == kHelpContextMenu && data) {
     for (const DWORD* pair = reinterpret_cast<const DWORD*>(data); pair[0] || pair[1]; pair += 2)
       line += L" " + std::to_wstring(pair[0]) + L":" + std::to_wstring(pair[1]);
   }
