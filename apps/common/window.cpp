@@ -1,5 +1,7 @@
 #include "apps/common/window.h"
 
+#include "apps/common/resource.h"
+
 namespace wisket::win32 {
 
 Dpi ScreenDpi() {
@@ -9,6 +11,36 @@ Dpi ScreenDpi() {
   dpi.Y = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   return dpi;
+}
+
+int SystemMetricForDpi(int metric, int dpi) {
+  using ForDpi = int(WINAPI*)(int, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  if (forDpi) return forDpi(metric, static_cast<UINT>(dpi));
+  const int screen = ScreenDpi().X;
+  return MulDiv(GetSystemMetrics(metric), dpi, screen > 0 ? screen : 96);
+}
+
+Window::~Window() {
+  for (HICON icon : icons_)
+    if (icon) DestroyIcon(icon);
+}
+
+void Window::SetIconsForDpi(HINSTANCE instance, int dpi) {
+  const struct {
+    WPARAM kind;
+    int metric;
+  } sizes[] = {{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}};
+  for (int i = 0; i < 2; ++i) {
+    const int size = SystemMetricForDpi(sizes[i].metric, dpi);
+    HICON icon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, size, size, 0));
+    if (!icon) continue;
+    SendMessageW(window_, WM_SETICON, sizes[i].kind, reinterpret_cast<LPARAM>(icon));
+    if (icons_[i]) DestroyIcon(icons_[i]);
+    icons_[i] = icon;
+  }
 }
 
 HWND Window::CreateCentred(HINSTANCE instance, const wchar_t* className, const wchar_t* title,

@@ -13,13 +13,16 @@ struct Dpi {
   int Py(int twips) const { return MulDiv(twips, Y, 1440); }
 };
 Dpi ScreenDpi();
+// The system's size `metric` (SM_CXSMICON, SM_CXICON...) at `dpi`: Windows 10 gives it for any
+// DPI; before, the size for the screen's DPI is scaled.
+int SystemMetricForDpi(int metric, int dpi);
 
 // A top-level window owned by an object: created with the object as its creation parameter,
 // its messages go to OnMessage for as long as the object holds the window's handle.
 class Window {
  public:
   Window() = default;
-  virtual ~Window() = default;
+  virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -31,10 +34,16 @@ class Window {
   // The procedure to register for the window's class.
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Gives the window the program's icon at the title bar's and the task switcher's sizes for
+  // `dpi`, drawn for those sizes rather than scaled from the class's icons.
+  void SetIconsForDpi(HINSTANCE instance, int dpi);
 
   // Set to null by the object to stop answering for the window (before destroying it, or
   // when it is gone).
   HWND window_ = nullptr;
+
+ private:
+  HICON icons_[2] = {};  // small and big, owned; the window only shows them
 };
 
 }  // namespace wisket::win32

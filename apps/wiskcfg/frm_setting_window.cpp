@@ -148,6 +148,7 @@ void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
   }
   PlaceSpinners();
   if (treeView_) treeView_->SetDpi(dpi.X);
+  SetIconsForDpi(instance_, dpi.X);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (old) DeleteObject(old);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "apps/common/window.h"
+
 namespace wisket::win32 {
 
 namespace {
@@ -121,23 +123,11 @@ HBITMAP DrawPicture(void (*draw)(HDC), int size) {
   return bitmap;
 }
 
-// The system's small-icon size at `dpi`: what Windows asks of a tree's pictures there (16 px at
-// 96 DPI). Windows 10 says it for any DPI; before, the size it gives is the screen's, scaled.
-int SmallIconSize(int dpi) {
-  using ForDpi = int(WINAPI*)(int, UINT);
-  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
-  if (forDpi) return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
-  HDC screen = GetDC(nullptr);
-  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, screenDpi > 0 ? screenDpi : 96);
-}
-
 }  // namespace
 
 TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int dpi, int id)
-    : model_(sys.Files, sys.Profiles, sys.Ansi, *this), imageSize_(SmallIconSize(dpi)) {
+    : model_(sys.Files, sys.Profiles, sys.Ansi, *this),
+      imageSize_(SystemMetricForDpi(SM_CXSMICON, dpi)) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   // Check boxes are added after creation: given at creation, ticks set before the first
@@ -189,7 +179,7 @@ HIMAGELIST TreePageWin32::NewImageList() const {
 }
 
 void TreePageWin32::SetDpi(int dpi) {
-  const int size = SmallIconSize(dpi);
+  const int size = SystemMetricForDpi(SM_CXSMICON, dpi);
   if (!tree_ || size == imageSize_) return;
   imageSize_ = size;
   HIMAGELIST old = images_;

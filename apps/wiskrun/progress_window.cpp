@@ -159,6 +159,7 @@ void ProgressWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   FitLabel();
+  SetIconsForDpi(GetModuleHandleW(nullptr), dpi.X);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (old) DeleteObject(old);
