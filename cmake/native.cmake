@@ -4,6 +4,8 @@
 # In-memory doubles of the platform, used by the unit tests, benchmarks and fuzz targets.
 file(GLOB WISKET_DOUBLES_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doubles/*.cpp)
 add_library(wisket_doubles STATIC ${WISKET_DOUBLES_SOURCES})
+# The shell double serves the programs' own string table, read from the sources.
+target_compile_definitions(wisket_doubles PRIVATE WISKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(wisket_doubles PUBLIC wisket_core)
 
 # The literal oracles: the rules written out the plain, slow way, for the tests, the benchmarks

@@ -121,6 +121,8 @@ file(GLOB WISKET_WIN32_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/
 if(WISKET_WIN32_TESTS)
   add_library(wisket_win32_test_support STATIC ${WISKET_WIN32_TEST_SUPPORT})
   target_link_libraries(wisket_win32_test_support PUBLIC wisket_win32 gtest)
+  target_compile_definitions(wisket_win32_test_support PRIVATE
+    WISKET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_include_directories(wisket_win32_test_support PUBLIC ${CMAKE_SOURCE_DIR})
 endif()
 foreach(src ${WISKET_WIN32_TESTS})

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "support/shortcut_text.h"
 
@@ -14,6 +17,10 @@ std::string MemoryCodePage::ToAnsi(const std::wstring& text) {
   for (wchar_t c : text) {
     if (static_cast<std::uint32_t>(c) < 0x80) {
       out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (asciiOnly) {
+      out.push_back('?');
       continue;
     }
     auto it = codes_.find(c);
@@ -428,22 +435,89 @@ Status MemoryShell::StartProgram(const std::wstring& path) {
   return Status::Ok();
 }
 
+namespace {
+
+// The program's own string table, read from its source: the ids' names from the header, the
+// texts of each language from the .rc file, so that the tests see exactly what the programs show.
+struct StringTables {
+  std::map<int, std::wstring> English, Japanese;
+};
+
+std::wstring FromUtf8(const std::string& bytes) {
+  std::wstring out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    std::uint32_t code = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k <= extra && i + k < bytes.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out += static_cast<wchar_t>(0xD800 + (code >> 10));
+      out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(code);
+    }
+  }
+  return out;
+}
+
+// A resource string literal from its opening quote: "" is a quote, \n a line end.
+std::wstring RcLiteral(const std::string& line, std::size_t open) {
+  std::string bytes;
+  for (std::size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        bytes += '"';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      const char next = line[++i];
+      bytes += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+      continue;
+    }
+    bytes += line[i];
+  }
+  return FromUtf8(bytes);
+}
+
+const StringTables& Tables() {
+  static const StringTables tables = [] {
+    StringTables t;
+    std::map<std::string, int> ids;
+    std::ifstream header(WISKET_SOURCE_DIR "/platform/text_ids.h");
+    for (std::string line; std::getline(header, line);) {
+      std::istringstream words(line);
+      std::string define, name;
+      int id = 0;
+      if (words >> define >> name >> id && define == "#define") ids[name] = id;
+    }
+    std::ifstream rc(WISKET_SOURCE_DIR "/apps/common/strings.rc");
+    std::map<int, std::wstring>* table = nullptr;
+    for (std::string line; std::getline(rc, line);) {
+      if (line.rfind("LANGUAGE ", 0) == 0)
+        table = line.find("LANG_JAPANESE") != std::string::npos ? &t.Japanese : &t.English;
+      std::istringstream words(line);
+      std::string name;
+      const std::size_t open = line.find('"');
+      if (table && words >> name && ids.count(name) && open != std::string::npos)
+        (*table)[ids[name]] = RcLiteral(line, open);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
 std::wstring MemoryShell::LoadText(int id) {
-  static const std::map<int, std::pair<const wchar_t*, const wchar_t*>> kTexts = {
-      {101, {L"Cancel", L"\uFF77\uFF6C\uFF9D\uFF7E\uFF99"}},
-      {201, {L"Getting Favorite Links...", L"お気に入りのリンクを取得しています..."}},
-      {202, {L"Getting All Caches...", L"全てのキャッシュを取得しています..."}},
-      {203, {L"Searching Caches to Delete", L"削除するキャッシュを探しています..."}},
-      {204, {L"Deleting Normal Caches...", L"一時ファイルを削除しています..."}},
-      {205, {L"Searching History to Delete", L"削除する履歴を探しています..."}},
-      {206, {L"Deleting History Caches...", L"履歴を削除しています..."}},
-      {207, {L"Deleting Expired Cookies...", L"期限切れのクッキーを削除しています..."}},
-      {208, {L"Completed !", L"完了しました。"}},
-      {301, {L"Failed to get Favorites path.", L"お気に入りのパスの取得に失敗しました。"}},
-  };
-  auto it = kTexts.find(id);
-  if (it == kTexts.end()) return L"";
-  return japanese ? it->second.second : it->second.first;
+  const std::map<int, std::wstring>& table = japanese ? Tables().Japanese : Tables().English;
+  auto it = table.find(id);
+  return it == table.end() ? L"" : it->second;
 }
 
 // ---- run view ----

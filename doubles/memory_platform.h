@@ -21,6 +21,9 @@ class MemoryCodePage final : public CodePage {
   std::string ToAnsi(const std::wstring& text) override;
   std::wstring FromAnsi(const std::string& bytes) override;
 
+  // Holds ASCII alone, as code page 1252 cannot hold Japanese: everything else becomes "?".
+  bool asciiOnly = false;
+
  private:
   std::map<wchar_t, std::uint16_t> codes_;
   std::map<std::uint16_t, wchar_t> chars_;

@@ -2,22 +2,10 @@
 
 #include <memory>
 
+#include "platform/text_ids.h"
+
 namespace wisket {
 namespace {
-
-// String table ids of the progress window.
-enum TextId : int {
-  kTextCancel = 101,
-  kTextFavorites = 201,
-  kTextSurvey = 202,
-  kTextCacheWidening = 203,
-  kTextCacheDeletion = 204,
-  kTextHistoryWidening = 205,
-  kTextHistoryDeletion = 206,
-  kTextCookies = 207,
-  kTextCompleted = 208,
-  kTextNoFavorites = 301,
-};
 
 // The bar's place on the window, in twips, and the survey's range.
 constexpr std::int16_t kBarLeft = 210, kBarTop = 600, kBarRight = 4720, kBarBottom = 855;
@@ -28,8 +16,9 @@ constexpr std::int32_t kBarMin = 0, kBarMax = 3000;
 Startup StartCleaner(Platform& sys, Settings& settings) {
   if (sys.Sh.AnotherInstanceRunning(kCleanerProgramName)) return Startup::AnotherInstance;
   const std::wstring path = AppFolder(sys.Sh) + kSettingsFileName;
-  if (Status read = ReadSettings(sys.Files, sys.Ansi, path, DayWidth::Cleaner16, settings); !read) {
-    sys.Sh.ReportError(kCleanerCaption, read.message());
+  if (SettingsStatus read = ReadSettings(sys.Files, sys.Ansi, path, DayWidth::Cleaner16, settings);
+      !read) {
+    sys.Sh.ReportError(kCleanerCaption, SettingsFailureText(sys.Sh, path, read));
     return Startup::SettingsFailed;
   }
   return Startup::Run;
@@ -55,11 +44,11 @@ void frmDialog::Form_Load() {
 void frmDialog::Form_Load(Phases& phases) {
   Shell& sh = sys_.Sh;
   view_.SetCaption(kCleanerCaption);
-  view_.SetCancelCaption(sh.LoadText(kTextCancel));
+  view_.SetCancelCaption(sh.LoadText(IDS_CANCEL));
 
   state_.FavoritesPath = sh.SpecialFolder(kCsidlFavorites);
   if (state_.FavoritesPath.empty()) {
-    view_.ShowWarning(sh.LoadText(kTextNoFavorites), kCleanerCaption);
+    view_.ShowWarning(sh.LoadText(IDS_NO_FAVORITES), kCleanerCaption);
     return;
   }
   // A favourites folder at a drive root already ends in "\"; a second one would make every
@@ -86,41 +75,41 @@ void frmDialog::Form_Load(Phases& phases) {
   auto label = [&](int id) { view_.SetLabel(sh.LoadText(id)); };
   const Settings& s = settings_;
 
-  label(kTextFavorites);
+  label(IDS_GETTING_FAVORITES);
   phases.CollectFavorites();
 
   state_.colOther = std::make_unique<UrlCollection>();
   state_.colOldVisit = std::make_unique<UrlCollection>();
   state_.colCookie = std::make_unique<UrlCollection>();
 
-  label(kTextSurvey);
+  label(IDS_GETTING_CACHES);
   phases.SurveyCache();
 
   clearAndRepaint();
-  label(kTextCacheWidening);
+  label(IDS_SEARCHING_CACHES);
   if (s.Has(RootLinksIncludeSubServers)) phases.WidenRootLinks(kNormalCacheEntry);
 
   // The count of the DeleteOther step that follows is passed even when that step does not run,
   // so one bar covers both.
   clearAndRepaint();
-  label(kTextCacheDeletion);
+  label(IDS_DELETING_CACHES);
   phases.DeleteListed(state_.lstCache, state_.colOther->Count());
   if (s.Has(DeleteOldCaches)) phases.DeleteOther(*state_.colOther);
 
   if (s.Has(DeleteHistory)) {
     clearAndRepaint();
-    label(kTextHistoryWidening);
+    label(IDS_SEARCHING_HISTORY);
     if (s.Has(RootLinksIncludeSubServers)) phases.WidenRootLinks(kUrlHistoryCacheEntry);
 
     clearAndRepaint();
-    label(kTextHistoryDeletion);
+    label(IDS_DELETING_HISTORY);
     phases.DeleteListed(state_.lstVisit, state_.colOldVisit->Count());
     if (s.Has(DeleteOldCaches)) phases.DeleteOther(*state_.colOldVisit);
   }
 
   if (s.Has(DeleteExpiredCookies) || s.Has(DeleteOldCookies)) {
     clearAndRepaint();
-    label(kTextCookies);
+    label(IDS_DELETING_COOKIES);
     phases.DeleteCookies();
   }
 
@@ -129,7 +118,7 @@ void frmDialog::Form_Load(Phases& phases) {
   state_.colCookie.reset();
 
   // The bar keeps what the last phase drew; the window closes straight after this.
-  label(kTextCompleted);
+  label(IDS_COMPLETED);
 }
 
 void frmDialog::Form_Paint() { state_.ProgressBar.Refresh(); }

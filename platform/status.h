@@ -21,11 +21,19 @@ class Status {
   explicit operator bool() const { return ok_; }
   std::uint32_t code() const { return code_; }
   const std::wstring& message() const { return message_; }
+  // The platform's own words for the failure, without the context the message adds (such as
+  // the path); the message itself when no such words were given.
+  const std::wstring& systemText() const { return systemText_.empty() ? message_ : systemText_; }
+  Status&& WithSystemText(std::wstring words) && {
+    systemText_ = std::move(words);
+    return std::move(*this);
+  }
 
  private:
   bool ok_ = true;
   std::uint32_t code_ = 0;
   std::wstring message_;
+  std::wstring systemText_;
 };
 
 }  // namespace wisket

@@ -2,11 +2,24 @@
 
 #include <utility>
 
+#include "platform/text_ids.h"
+#include "support/messages.h"
+
 namespace wisket {
 namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\u3000'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The full-width forms of digits and signs as their ASCII counterparts; the full-width forms
+// block (U+FF01 to U+FF5E) mirrors ASCII 0x21 to 0x7E.
+wchar_t Narrow(wchar_t c) {
+  const bool fullWidth = (c >= L'\uFF10' && c <= L'\uFF19') || c == L'\uFF0B' || c == L'\uFF0D';
+  if (fullWidth) return static_cast<wchar_t>(c - 0xFF01 + 0x21);
+  return c == L'\u2212' ? L'-' : c;  // the minus sign
+}
+
+std::wstring Caption(Shell& sh) { return sh.LoadText(IDS_SETTINGS_CAPTION); }
 
 // The boxes in the order of their bits.
 struct BitBox {
@@ -29,8 +42,10 @@ constexpr std::size_t kMaxExactDigits = 9;
 
 }  // namespace
 
-bool ReadLocaleNumber(const std::wstring& text, const std::wstring& decimalSeparator,
+bool ReadLocaleNumber(const std::wstring& wide, const std::wstring& decimalSeparator,
                       LocaleNumber& number) {
+  std::wstring text = wide;
+  for (wchar_t& c : text) c = Narrow(c);
   std::size_t i = 0, end = text.size();
   while (i < end && IsBlank(text[i])) ++i;
   while (end > i && IsBlank(text[end - 1])) --end;
@@ -108,9 +123,10 @@ frmSetting::Opening frmSetting::Form_Load() {
 
   Settings settings;
   const std::wstring path = AppFolder(sh) + kSettingsFileName;
-  if (Status read = ReadSettings(sys_.Files, sys_.Ansi, path, DayWidth::Settings32, settings);
+  if (SettingsStatus read =
+          ReadSettings(sys_.Files, sys_.Ansi, path, DayWidth::Settings32, settings);
       !read) {
-    sh.ReportError(kSettingsCaption, read.message());
+    sh.ReportError(Caption(sh), SettingsFailureText(sh, path, read));
     return Opening::SettingsFailed;
   }
 
@@ -175,7 +191,7 @@ void frmSetting::TabStrip1_Click(int index) {
   SetPointer(Pointer::Hourglass);
   favoritesPath_ = sys_.Sh.SpecialFolder(kCsidlFavorites) + L"\\";
   if (favoritesPath_ == L"\\") {
-    view_.ShowMessage(sys_.Sh.LoadText(kTextNoFavorites), L"", MessageStyle::Warning);
+    view_.ShowMessage(sys_.Sh.LoadText(IDS_NO_FAVORITES), L"", MessageStyle::Warning);
     SetPointer(Pointer::Normal);
     return;
   }
@@ -185,6 +201,7 @@ void frmSetting::TabStrip1_Click(int index) {
 
 void frmSetting::cmdOk_Click() {
   if (closed_ || !ValidatePending()) return;
+  Shell& sh = sys_.Sh;
   SetPointer(Pointer::Hourglass);
   Settings settings;
   settings.Flags = FlagsFromBoxes();
@@ -192,22 +209,37 @@ void frmSetting::cmdOk_Click() {
   settings.ExceptionServerStrings = Text(Ctl::txtStr);
   settings.CacheDays = spinner_[0];
   settings.CookieDays = spinner_[1];
-  const std::wstring folder = AppFolder(sys_.Sh);
-  if (Status written = WriteSettings(sys_.Files, sys_.Ansi, folder + kSettingsFileName, settings);
-      !written) {
+  const std::wstring folder = AppFolder(sh);
+  const std::wstring path = folder + kSettingsFileName;
+  if (SettingsStatus written = WriteSettings(sys_.Files, sys_.Ansi, path, settings); !written) {
+    // Nothing is lost: the window stays as the user left it, so that the cause can be put
+    // right and OK pressed again (or Cancel). Lines 2 and 3 are the two boxes' texts.
     SetPointer(Pointer::Normal);
-    sys_.Sh.ReportError(kSettingsCaption, written.message());
-    Close();
+    lastOkFailed_ = true;
+    const bool textFault =
+        written.Fault == SettingsFault::NotInCodePage || written.Fault == SettingsFault::LineBreak;
+    const Ctl box = written.Line == 3 ? Ctl::txtStr : Ctl::txtOrg;
+    const int label = box == Ctl::txtStr ? IDS_LBL_HEAD1 : IDS_LBL_HEAD0;
+    sh.ReportError(Caption(sh),
+                   SettingsFailureText(sh, path, written, PlainCaption(sh.LoadText(label))));
+    if (textFault) {
+      view_.SelectText(box, 0, static_cast<int>(Text(box).size()));
+      view_.SetFocus(box);
+    }
     return;
   }
+  lastOkFailed_ = false;
   if (tree_.NodeCount() > 0 && tree_.MarksChanged()) tree_.WriteMarks();
   SetPointer(Pointer::Normal);
   Close();
   if (settings.Has(RunCleanerAfterOk)) {
     const std::wstring cleaner = folder + kCleanerFileName;
-    if (Status started = sys_.Sh.StartProgram(cleaner); !started)
-      sys_.Sh.ReportError(kSettingsCaption,
-                          cleaner + L": the cleaner cannot be started: " + started.message());
+    if (Status started = sh.StartProgram(cleaner); !started) {
+      lastOkFailed_ = true;
+      sh.ReportError(Caption(sh),
+                     WithSystemWords(FormatText(sh.LoadText(IDS_CLEANER_NOT_STARTED), {cleaner}),
+                                     started.systemText()));
+    }
   }
 }
 

@@ -19,7 +19,6 @@
 
 namespace wisket {
 
-inline constexpr wchar_t kSettingsCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
 inline constexpr wchar_t kSettingsProgramName[] = L"Wiskcfg";
 inline constexpr wchar_t kCleanerFileName[] = L"Wiskrun.exe";
 // The popup-topic files inside the compiled help file beside the programs, one per language of
@@ -40,10 +39,10 @@ inline constexpr int kDayBoxChars = 3;
 inline constexpr int kPageStartLeft = 280;
 inline constexpr int kPageShownLeft = 285;
 inline constexpr int kPageHiddenLeft = 7000;
-inline constexpr int kTextNoFavorites = 301;
 
 // A text as the user's locale writes a number: blanks, an optional sign, decimal digits with at
-// most one decimal separator (at least one digit in all), blanks.
+// most one decimal separator (at least one digit in all), blanks. Full-width digits and signs,
+// as a Japanese input method types them, read as their ASCII counterparts.
 struct LocaleNumber {
   bool Negative = false;
   std::string Whole;     // digits before the separator, without leading zeros
@@ -79,6 +78,9 @@ class frmSetting {
   bool TabChanging();
   // The tab with this index (1 or 2) has been selected.
   void TabStrip1_Click(int index);
+  // Writes the settings file, then the marks, then starts the cleaner if asked, and closes.
+  // When the settings cannot be written the window stays open with everything the user
+  // entered, the report says what to do, and a box whose text cannot be stored gets the focus.
   void cmdOk_Click();
   void cmdCancel_Click();
 
@@ -100,6 +102,8 @@ class frmSetting {
   Pointer CurrentPointer() const { return pointer_; }
   const std::wstring& FavoritesPath() const { return favoritesPath_; }
   bool Closed() const { return closed_; }
+  // The program's exit code: 1 when the last OK failed (its report was shown), else 0.
+  int ExitCode() const { return lastOkFailed_ ? 1 : 0; }
   // The option byte the boxes give: ticked boxes only, so at most 127.
   std::uint8_t FlagsFromBoxes() const;
 
@@ -133,6 +137,7 @@ class frmSetting {
   Pointer pointer_ = Pointer::Normal;
   std::wstring favoritesPath_;
   bool closed_ = false;
+  bool lastOkFailed_ = false;
 };
 
 }  // namespace wisket

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_ids.h"
+#include "support/messages.h"
+
 namespace wisket {
 namespace {
 
@@ -81,30 +84,35 @@ std::wstring Quoted(const std::wstring& text) {
 // order mark or, for UTF-16 without one, a first character whose other byte is zero (line 1
 // begins with a digit or a blank).
 const wchar_t* UnicodeForm(const std::string& bytes) {
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return L"UTF-8 with a byte order mark";
-  if (bytes.rfind("\xFF\xFE", 0) == 0) return L"UTF-16 (little-endian)";
-  if (bytes.rfind("\xFE\xFF", 0) == 0) return L"UTF-16 (big-endian)";
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return L"UTF-8 (BOM)";
+  if (bytes.rfind("\xFF\xFE", 0) == 0) return L"UTF-16 LE";
+  if (bytes.rfind("\xFE\xFF", 0) == 0) return L"UTF-16 BE";
   if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) return L"UTF-16";
   return nullptr;
 }
 
-Status EncodingFailure(const std::wstring& path, const wchar_t* form) {
-  return Status::Fail(path + L": the settings file is saved as " + form +
-                      L"; save it again as ANSI text in the system's code page (in Notepad: "
-                      L"Save As, Encoding \"ANSI\")");
+SettingsStatus Failure(SettingsFault fault, std::size_t line, std::wstring shown = {}) {
+  SettingsStatus st;
+  st.Fault = fault;
+  st.Line = line;
+  st.Shown = std::move(shown);
+  return st;
 }
 
-Status LineFailure(const std::wstring& path, std::size_t line, const std::wstring& what) {
-  return Status::Fail(path + L" line " + std::to_wstring(line) + L": " + what);
+SettingsStatus NumberFailure(std::size_t line, const std::wstring& text, std::int64_t low,
+                             std::int64_t high) {
+  SettingsStatus st = Failure(SettingsFault::NotANumber, line, Quoted(text));
+  st.Low = low;
+  st.High = high;
+  st.LoneLf = text.find(L'\n') != std::wstring::npos;
+  return st;
 }
 
-Status NumberFailure(const std::wstring& path, std::size_t line, const std::wstring& text,
-                     std::int64_t low, std::int64_t high) {
-  std::wstring what = Quoted(text) + L" is not a number from " + std::to_wstring(low) + L" to " +
-                      std::to_wstring(high);
-  // The usual cause of a line holding an LF: the file was saved with LF line ends only.
-  if (text.find(L'\n') != std::wstring::npos) what += L" (an LF alone does not end a line)";
-  return LineFailure(path, line, what);
+SettingsStatus PlatformFailure(SettingsFault fault, Status system) {
+  SettingsStatus st;
+  st.Fault = fault;
+  st.System = std::move(system);
+  return st;
 }
 
 // The text of a settings box as line 2 or 3 stores it: one trailing bar removed.
@@ -115,15 +123,14 @@ std::wstring WithoutTrailingBar(const std::wstring& text) {
 
 // A text line must read back as it was written: a CR would end the line early and shift every
 // later line, and a character the ANSI code page cannot hold would come back as another one.
-Status CheckTextLine(CodePage& ansi, const std::wstring& path, std::size_t line,
-                     const std::wstring& text, std::string& bytes) {
+SettingsStatus CheckTextLine(CodePage& ansi, std::size_t line, const std::wstring& text,
+                             std::string& bytes) {
   if (text.find(L'\r') != std::wstring::npos)
-    return LineFailure(path, line, L"the text contains a line break and cannot be stored");
+    return Failure(SettingsFault::LineBreak, line, Quoted(text));
   bytes = ansi.ToAnsi(text);
   if (ansi.FromAnsi(bytes) != text)
-    return LineFailure(path, line,
-                       Quoted(text) + L" contains characters the system's code page cannot store");
-  return Status::Ok();
+    return Failure(SettingsFault::NotInCodePage, line, Quoted(text));
+  return {};
 }
 
 }  // namespace
@@ -134,57 +141,51 @@ std::wstring AppFolder(Shell& shell) {
   return folder;
 }
 
-Status ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path, DayWidth width,
-                    Settings& settings) {
+SettingsStatus ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
+                            DayWidth width, Settings& settings) {
   std::string bytes;
   if (Status read = files.ReadFile(path, bytes); !read)
-    return Status::Fail(path + L": the settings file cannot be read: " + read.message(),
-                        read.code());
+    return PlatformFailure(SettingsFault::CannotRead, std::move(read));
 
-  if (const wchar_t* form = UnicodeForm(bytes)) return EncodingFailure(path, form);
+  if (const wchar_t* form = UnicodeForm(bytes))
+    return Failure(SettingsFault::WrongEncoding, 0, form);
   const std::vector<std::string> raw = SplitLines(bytes);
   std::vector<std::wstring> lines;
   lines.reserve(raw.size());
   for (const std::string& line : raw) lines.push_back(ansi.FromAnsi(line));
-  if (lines.empty()) return LineFailure(path, 1, L"missing (the file is empty)");
+  if (lines.empty()) return Failure(SettingsFault::LineMissing, 1);
 
   Settings read;
   std::int64_t number = 0;
-  if (!ParseNumber(lines[0], 0, 255, number)) return NumberFailure(path, 1, lines[0], 0, 255);
+  if (!ParseNumber(lines[0], 0, 255, number)) return NumberFailure(1, lines[0], 0, 255);
   read.Flags = static_cast<std::uint8_t>(number);
-  if (lines.size() < 3)
-    return LineFailure(path, lines.size() + 1,
-                       L"missing (the file ends after line " + std::to_wstring(lines.size()) +
-                           L"; lines 1 to 3 are required)");
+  if (lines.size() < 3) return Failure(SettingsFault::LineMissing, lines.size() + 1);
   read.ExceptionOrganizations = lines[1];
   read.ExceptionServerStrings = lines[2];
 
   if (lines.size() > 3) {
     const std::int64_t low = width == DayWidth::Cleaner16 ? INT16_MIN : INT32_MIN;
     const std::int64_t high = width == DayWidth::Cleaner16 ? INT16_MAX : INT32_MAX;
-    if (!ParseNumber(lines[3], low, high, number))
-      return NumberFailure(path, 4, lines[3], low, high);
+    if (!ParseNumber(lines[3], low, high, number)) return NumberFailure(4, lines[3], low, high);
     read.CacheDays = static_cast<std::int32_t>(number);
-    if (lines.size() < 5)
-      return LineFailure(path, 5, L"missing (the file ends after line 4; a line 4 needs a line 5)");
-    if (!ParseNumber(lines[4], low, high, number))
-      return NumberFailure(path, 5, lines[4], low, high);
+    if (lines.size() < 5) return Failure(SettingsFault::LineMissing, 5);
+    if (!ParseNumber(lines[4], low, high, number)) return NumberFailure(5, lines[4], low, high);
     read.CookieDays = static_cast<std::int32_t>(number);
     read.DayLinesPresent = true;
   }
   settings = std::move(read);
-  return Status::Ok();
+  return {};
 }
 
-Status WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
-                     const Settings& settings) {
+SettingsStatus WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
+                             const Settings& settings) {
   std::string organizations, serverStrings;
-  if (Status s = CheckTextLine(ansi, path, 2, WithoutTrailingBar(settings.ExceptionOrganizations),
-                               organizations);
+  if (SettingsStatus s = CheckTextLine(ansi, 2, WithoutTrailingBar(settings.ExceptionOrganizations),
+                                       organizations);
       !s)
     return s;
-  if (Status s = CheckTextLine(ansi, path, 3, WithoutTrailingBar(settings.ExceptionServerStrings),
-                               serverStrings);
+  if (SettingsStatus s = CheckTextLine(ansi, 3, WithoutTrailingBar(settings.ExceptionServerStrings),
+                                       serverStrings);
       !s)
     return s;
 
@@ -196,9 +197,40 @@ Status WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path
   bytes += std::to_string(settings.CookieDays) + eol;
 
   if (Status written = files.ReplaceContents(path, bytes); !written)
-    return Status::Fail(path + L": the settings file cannot be written: " + written.message(),
-                        written.code());
-  return Status::Ok();
+    return PlatformFailure(SettingsFault::CannotWrite, std::move(written));
+  return {};
+}
+
+std::wstring SettingsFailureText(Shell& texts, const std::wstring& path,
+                                 const SettingsStatus& failure, const std::wstring& boxName) {
+  switch (failure.Fault) {
+    case SettingsFault::None:
+      return {};
+    case SettingsFault::CannotRead:
+      return WithSystemWords(FormatText(texts.LoadText(IDS_SETTINGS_UNREADABLE), {path}),
+                             failure.System.systemText());
+    case SettingsFault::CannotWrite:
+      return WithSystemWords(FormatText(texts.LoadText(IDS_SETTINGS_UNWRITABLE), {path}),
+                             failure.System.systemText());
+    case SettingsFault::WrongEncoding:
+      return FormatText(texts.LoadText(IDS_SETTINGS_ENCODING), {path, failure.Shown});
+    case SettingsFault::LineMissing:
+    case SettingsFault::NotANumber: {
+      std::wstring what = failure.Fault == SettingsFault::LineMissing
+                              ? texts.LoadText(IDS_LINE_MISSING)
+                              : FormatText(texts.LoadText(IDS_LINE_NOT_A_NUMBER),
+                                           {failure.Shown, std::to_wstring(failure.Low),
+                                            std::to_wstring(failure.High)});
+      if (failure.LoneLf) what += texts.LoadText(IDS_LINE_LF_ONLY);
+      return FormatText(texts.LoadText(IDS_SETTINGS_DAMAGED),
+                        {path, std::to_wstring(failure.Line), what});
+    }
+    case SettingsFault::LineBreak:
+      return FormatText(texts.LoadText(IDS_TEXT_HAS_LINE_BREAK), {boxName, failure.Shown});
+    case SettingsFault::NotInCodePage:
+      return FormatText(texts.LoadText(IDS_TEXT_NOT_IN_CODE_PAGE), {boxName, failure.Shown});
+  }
+  return {};
 }
 
 }  // namespace wisket

@@ -41,12 +41,40 @@ inline constexpr wchar_t kSettingsFileName[] = L"Wiskrun.set";
 // The running program's folder, ending in exactly one "\".
 std::wstring AppFolder(Shell& shell);
 
-// Reads the file; on a read failure the Status names the file and what is wrong with which line.
-Status ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path, DayWidth width,
-                    Settings& settings);
+// What went wrong with the settings file.
+enum class SettingsFault {
+  None,
+  CannotRead,     // the platform could not read the file (System says why)
+  WrongEncoding,  // the file is in a Unicode form (Shown names it), not the ANSI code page
+  LineMissing,    // the file ends before Line
+  NotANumber,     // Line is not a number from Low to High
+  CannotWrite,    // the platform refused the replacement (System says why)
+  LineBreak,      // the text for Line holds a CR, which would end the line early
+  NotInCodePage,  // the text for Line holds characters the ANSI code page cannot store
+};
+
+struct SettingsStatus {
+  SettingsFault Fault = SettingsFault::None;
+  std::size_t Line = 0;
+  std::wstring Shown;  // the line or text concerned, quoted, control characters made visible
+  std::int64_t Low = 0, High = 0;
+  bool LoneLf = false;  // the line holds an LF: the file was saved with LF line ends only
+  Status System;        // the platform's failure
+  explicit operator bool() const { return Fault == SettingsFault::None; }
+};
+
+// Reads the file; a failure says what is wrong with which line, and leaves `settings` alone.
+SettingsStatus ReadSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
+                            DayWidth width, Settings& settings);
 
 // Writes all five lines, replacing the file atomically; on failure the old file stays whole.
-Status WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
-                     const Settings& settings);
+SettingsStatus WriteSettings(FileSystem& files, CodePage& ansi, const std::wstring& path,
+                             const Settings& settings);
+
+// The report of a failure in the user's language (texts from the string table): what failed,
+// the file's path once, what to do, and the system's own words. `boxName` names the box whose
+// text cannot be stored (NotInCodePage, LineBreak).
+std::wstring SettingsFailureText(Shell& texts, const std::wstring& path,
+                                 const SettingsStatus& failure, const std::wstring& boxName = {});
 
 }  // namespace wisket

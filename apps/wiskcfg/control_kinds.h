@@ -16,26 +16,25 @@ struct KindTraits {
   DWORD Style;  // beside WS_CHILD, and WS_VISIBLE unless the row is hidden
   DWORD ExStyle;
   DWORD PlainStyle;    // the kind's variant when the row's options name none (see VariantStyle)
-  bool ShowsCaption;   // the caption is the control's text; frames draw theirs themselves
   bool ReportsClicks;  // its clicks go to the settings object
   bool Transparent;    // its text lies on the background of what holds it
 };
 
 // In the order of Kind. The tree is made by its own page object; its row here only names it.
 inline constexpr KindTraits kKinds[] = {
-    {Kind::Tab, WC_TABCONTROLW, WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, true, false, false},
+    {Kind::Tab, WC_TABCONTROLW, WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, false, false},
     // Frames host controls, so the dialog keys reach into them.
-    {Kind::Page, kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, 0, false, false, false},
-    {Kind::Frame, kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, 0, false, false, false},
+    {Kind::Page, kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, 0, false, false},
+    {Kind::Frame, kFrameClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, 0, false, false},
     // Not an automatic box: the object decides whether a click ticks it.
-    {Kind::Check, WC_BUTTONW, BS_CHECKBOX | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, true, true, false},
-    {Kind::Label, WC_STATICW, 0, 0, SS_LEFTNOWORDWRAP, true, false, true},
-    {Kind::Edit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE, 0, true,
+    {Kind::Check, WC_BUTTONW, BS_CHECKBOX | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, true, false},
+    {Kind::Label, WC_STATICW, 0, 0, SS_LEFTNOWORDWRAP, false, true},
+    {Kind::Edit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE, 0,
      false, false},
     {Kind::UpDown, UPDOWN_CLASSW,
-     UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, true, false, false},
-    {Kind::Tree, WC_TREEVIEWW, 0, 0, 0, true, false, false},
-    {Kind::Button, WC_BUTTONW, WS_TABSTOP, 0, BS_PUSHBUTTON, true, false, false},
+     UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, false, false},
+    {Kind::Tree, WC_TREEVIEWW, 0, 0, 0, false, false},
+    {Kind::Button, WC_BUTTONW, WS_TABSTOP, 0, BS_PUSHBUTTON, false, false},
 };
 
 constexpr const KindTraits& TraitsOf(Kind kind) { return kKinds[static_cast<int>(kind)]; }

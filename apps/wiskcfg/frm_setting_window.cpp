@@ -52,7 +52,8 @@ FrmSettingWindow::~FrmSettingWindow() {
 
 int FrmSettingWindow::Run() {
   if (!Create()) {
-    platform_.shell.ReportError(kSettingsCaption, L"The settings window cannot be created.");
+    platform_.shell.ReportError(platform_.shell.LoadText(IDS_SETTINGS_CAPTION),
+                                platform_.shell.LoadText(IDS_WINDOW_NOT_CREATED));
     return 1;
   }
   form_ = std::make_unique<frmSetting>(platform_.sys(), *tree_, *this, DecimalSeparator());
@@ -88,7 +89,7 @@ int FrmSettingWindow::Run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  return 0;
+  return form_->ExitCode();
 }
 
 void FrmSettingWindow::Register() {
@@ -113,7 +114,8 @@ bool FrmSettingWindow::Create() {
   // A fixed single border, no minimise or maximise box, and the title bar's help button.
   const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT;
-  window_ = CreateCentred(instance_, kSettingsWindowClass, kSettingsCaption, style, exStyle,
+  window_ = CreateCentred(instance_, kSettingsWindowClass,
+                          platform_.shell.LoadText(IDS_SETTINGS_CAPTION).c_str(), style, exStyle,
                           SIZE{Px(kClientWidth), Py(kClientHeight)});
   if (!window_) return false;
 
@@ -166,6 +168,16 @@ void FrmSettingWindow::CreateControls() {
   BindSpinners();
 }
 
+std::wstring FrmSettingWindow::GroupTitle(const Row& frame) const {
+  if (frame.Text) return platform_.shell.LoadText(frame.Text);
+  for (const Row& row : kLayout)
+    if (row.Type == Kind::Check && row.Container == frame.Container && row.Top <= frame.Top &&
+        row.Top + row.Height > frame.Top && row.Left >= frame.Left &&
+        row.Left < frame.Left + frame.Width)
+      return platform_.shell.LoadText(row.Text);
+  return {};
+}
+
 void FrmSettingWindow::CreateControl(const Row& row) {
   HWND parent = row.Container == kWindow ? window_ : Control(row.Container);
   const int x = Px(row.Left), y = Py(row.Top), w = Px(row.Width), h = Py(row.Height);
@@ -183,8 +195,11 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   const KindTraits& kind = TraitsOf(row.Type);
   const DWORD style =
       WS_CHILD | ((row.Options & kHidden) ? 0 : WS_VISIBLE) | kind.Style | VariantStyle(row);
-  const wchar_t* text = kind.ShowsCaption ? row.Caption : L"";
-  hwnd = CreateWindowExW(kind.ExStyle, kind.ClassName, text, style, x, y, w, h, parent,
+  const std::wstring caption = row.Text ? platform_.shell.LoadText(row.Text) : std::wstring();
+  // A frame draws its caption itself, and carries as its window text the title a screen reader
+  // reads for the group: its caption, or the check box that lies on its edge.
+  const std::wstring text = row.Type == Kind::Frame ? GroupTitle(row) : caption;
+  hwnd = CreateWindowExW(kind.ExStyle, kind.ClassName, text.c_str(), style, x, y, w, h, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.Name))),
                          instance_, nullptr);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -194,7 +209,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   if (row.Type == Kind::Page || row.Type == Kind::Frame) {
     FrameLook& look = frames_[static_cast<int>(row.Name)];
     look.Border = (row.Options & kBorder) != 0;
-    look.Caption = row.Caption;
+    look.Caption = caption;
     look.Font = font_;
     SetFrameLook(hwnd, &look);
   } else if (row.Type == Kind::Label) {
@@ -205,7 +220,8 @@ void FrmSettingWindow::CreateControl(const Row& row) {
     for (int i = 0; i < 2; ++i) {
       TCITEMW item = {};
       item.mask = TCIF_TEXT;
-      item.pszText = const_cast<wchar_t*>(kTabs[i]);
+      std::wstring tab = platform_.shell.LoadText(kTabs[i]);
+      item.pszText = tab.data();
       SendMessageW(hwnd, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
     }
   }
@@ -218,7 +234,7 @@ void FrmSettingWindow::FitLabel(const Row& row) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, font_);
   RECT r{0, 0, w, 0};
-  DrawTextW(dc, row.Caption, -1, &r,
+  DrawTextW(dc, WindowText(hwnd).c_str(), -1, &r,
             DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);

@@ -50,6 +50,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   void CreateControls();
   // Creates one control of the layout and gives it what its kind needs.
   void CreateControl(const Row& row);
+  std::wstring GroupTitle(const Row& frame) const;
   void BindSpinners();
   // The day boxes and their spinners at their places in the table.
   void PlaceSpinners();

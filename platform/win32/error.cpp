@@ -11,7 +11,8 @@ Status LastErrorStatus(const std::wstring& context, DWORD code) {
   if (text) LocalFree(text);
   while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' '))
     words.pop_back();
-  return Status::Fail(context.empty() ? words : context + L": " + words, code);
+  return Status::Fail(context.empty() ? words : context + L": " + words, code)
+      .WithSystemText(words);
 }
 
 }  // namespace wisket::win32

@@ -278,18 +278,24 @@ TEST_F(StartCleanerTest, ReadsTheFileBesideTheProgramWithSixteenBitDays) {
 }
 
 TEST_F(StartCleanerTest, ReadFailureIsReportedByName) {
-  const std::wstring prefix = std::wstring(L"Internet Explorer Wisket: ") + kSettingsPath;
+  const std::wstring title = L"Internet Explorer Wisket: ";
+  const std::wstring path = kSettingsPath;
   struct Case {
     std::string bytes;  // empty: no file
     std::wstring report;
     const char* why;
   } cases[] = {
       {"",
-       prefix + L": the settings file cannot be read: The system cannot find the file "
-                L"specified.",
+       title + L"The settings file " + path +
+           L" cannot be read.\n\nKeep Wiskrun.set in the folder of Wiskrun.exe and Wiskcfg.exe: "
+           L"extract every file of the zip into one folder, then start the program again.\n\nThe "
+           L"system cannot find the file specified.",
        "no settings file"},
       {"1\r\na\r\nb\r\n40000\r\n1\r\n",
-       prefix + L" line 4: \"40000\" is not a number from -32768 to 32767",
+       title + L"Line 4 of the settings file " + path +
+           L" cannot be used: \"40000\" is not a number from -32768 to 32767.\n\nReplace "
+           L"Wiskrun.set with the one in the zip, or correct that line, then start the program "
+           L"again.",
        "the cleaner reads 16-bit day counts"},
   };
   for (const Case& c : cases) {

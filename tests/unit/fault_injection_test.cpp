@@ -134,11 +134,13 @@ TEST(FaultInjectionTest, ARefusedSettingsFileIsReportedAndNothingElseIsWrittenOr
   struct Case {
     Fault fault;
     std::wstring words;
+    bool curable;  // the test can take the fault away again
     const char* why;
   } cases[] = {
-      {Fault::WriteProtectedFolder, L"Access is denied.", "the program folder is write-protected"},
-      {Fault::DiskFull, L"There is not enough space on the disk.", "the disk is full"},
-      {Fault::ReadOnlyFile, L"Access is denied.", "the settings file is read-only"},
+      {Fault::WriteProtectedFolder, L"Access is denied.", false,
+       "the program folder is write-protected"},
+      {Fault::DiskFull, L"There is not enough space on the disk.", true, "the disk is full"},
+      {Fault::ReadOnlyFile, L"Access is denied.", true, "the settings file is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -156,7 +158,18 @@ TEST(FaultInjectionTest, ARefusedSettingsFileIsReportedAndNothingElseIsWrittenOr
     EXPECT_EQ(run.p.files.Content(kFav + L"\\Sub\\B.url"), b) << "no marks";
     EXPECT_TRUE(run.p.profiles.replaced.empty());
     EXPECT_TRUE(run.p.shell.started.empty()) << "the cleaner is not started";
+    EXPECT_FALSE(run.form.Closed()) << "the window stays open with the user's work";
+    EXPECT_EQ(run.form.ExitCode(), 1);
+    if (!c.curable) continue;
+
+    // Put right, the second OK writes everything the user entered before the first.
+    if (c.fault == Fault::ReadOnlyFile) run.p.files.SetAttributes(kSettingsPath, attr::Archive);
+    run.p.files.faults.Clear();
+    run.form.cmdOk_Click();
     EXPECT_TRUE(run.form.Closed());
+    EXPECT_EQ(run.form.ExitCode(), 0);
+    EXPECT_EQ(run.p.profiles.replaced.size(), 2u) << "the unticks of the first attempt";
+    EXPECT_EQ(run.p.shell.started, std::vector<std::wstring>{kProgramFolder + L"\\Wiskrun.exe"});
   }
 }
 

@@ -238,6 +238,11 @@ TEST_F(FrmSettingTest, DayBoxTextsSetTheSpinnerAndAreCorrectedWhenLeft) {
       {L"-0.3", 0, L"0", 0, "a fraction below zero is below it"},
       {L"-0", 0, L"-0", 0, "minus zero is zero"},
       {L"99999999999999", 720, L"720", 720, "far too long a number"},
+      {L"\uFF11\uFF12", 12, L"\uFF11\uFF12", 12,
+       "full-width digits, as an input method types them"},
+      {L"\uFF0D\uFF15", 0, L"0", 0, "a full-width minus"},
+      {L"\u2212\uFF13", 0, L"0", 0, "the minus sign"},
+      {L"\uFF0B\uFF19\uFF19\uFF19", 720, L"720", 720, "a full-width plus, above the range"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.why);
@@ -375,20 +380,60 @@ TEST_F(FrmSettingTest, TheCleanerStartsOnlyWithItsBox) {
   EXPECT_TRUE(p.shell.errors.empty());
 }
 
-TEST_F(FrmSettingTest, AWriteFailureIsReportedAndNeitherMarksNorCleanerFollow) {
+TEST_F(FrmSettingTest, AFailedSaveKeepsTheWindowAndTheSecondOkWritesEverything) {
   tree.nodesAfterLoad = 2;
   ASSERT_EQ(Open(" 16 \r\nold\r\n\r\n"), frmSetting::Opening::Show);
   form.TabStrip1_Click(2);
   tree.changed = true;
+  form.Click(Ctl::chkRun0);
   sys.files.faults.FailOnce("ReplaceContents");
   form.cmdOk_Click();
-  EXPECT_EQ(tree.marksWritten, 0);
+  EXPECT_EQ(tree.marksWritten, 0) << "marks only after the settings file";
   EXPECT_TRUE(sys.shell.started.empty());
   ASSERT_EQ(sys.shell.errors.size(), 1u);
   EXPECT_NE(sys.shell.errors[0].find(kSettingsPath), std::wstring::npos);
+  EXPECT_NE(sys.shell.errors[0].find(L"press OK again"), std::wstring::npos) << "what to do";
   EXPECT_EQ(File(), " 16 \r\nold\r\n\r\n") << "the old file stays whole";
-  EXPECT_TRUE(form.Closed());
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(view.Has("close"));
+  EXPECT_EQ(form.Value(Ctl::chkRun0), Checked) << "the user's tick is still there";
   EXPECT_EQ(form.CurrentPointer(), Pointer::Normal);
+  EXPECT_EQ(form.ExitCode(), 1);
+
+  form.cmdOk_Click();
+  EXPECT_EQ(File(), " 17 \r\nold\r\n\r\n180\r\n90\r\n");
+  EXPECT_EQ(tree.marksWritten, 1);
+  EXPECT_EQ(sys.shell.started, std::vector<std::wstring>{kCleanerPath});
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(form.ExitCode(), 0) << "the last OK succeeded";
+}
+
+TEST_F(FrmSettingTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
+  // A code page that holds ASCII alone stands for 932 refusing "é".
+  struct Case {
+    Ctl box;
+    const char* label;
+  } const kCases[] = {{Ctl::txtOrg, "\"Except organizations\""},
+                      {Ctl::txtStr, "\"Except servers whose name contains\""}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(Name(c.box));
+    MemoryPlatform p;
+    p.ansi.asciiOnly = true;
+    RecordingSettingView v;
+    frmSetting f(p.sys, tree, v, L".");
+    p.files.AddFile(kSettingsPath, " 8 \r\nne\r\nwww\r\n");
+    ASSERT_EQ(f.Form_Load(), frmSetting::Opening::Show);
+    f.TextChanged(c.box, L"caf\u00E9");
+    f.cmdOk_Click();
+    ASSERT_EQ(p.shell.errors.size(), 1u);
+    EXPECT_NE(Narrow(p.shell.errors[0]).find(c.label), std::string::npos) << "names the box";
+    EXPECT_EQ(p.shell.errors[0].find(kSettingsPath), std::wstring::npos) << "no path needed";
+    EXPECT_EQ(v.Only("focus "), std::vector<std::string>{std::string("focus ") + Name(c.box)});
+    EXPECT_TRUE(v.Has(std::string("select ") + Name(c.box) + " 0,4"));
+    EXPECT_FALSE(f.Closed());
+    EXPECT_EQ(f.Text(c.box), L"caf\u00E9") << "the text stays for the user to change";
+    EXPECT_EQ(p.files.Content(kSettingsPath), " 8 \r\nne\r\nwww\r\n");
+  }
 }
 
 TEST_F(FrmSettingTest, AStartFailureIsReportedAfterEverythingWasWritten) {

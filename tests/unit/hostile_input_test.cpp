@@ -490,11 +490,13 @@ TEST(HostileInputTest, ASettingsFileOfRandomBytesStopsBothProgramsWithAReadableR
     ASSERT_EQ(p.shell.errors.size(), 2u);
     for (const std::wstring& report : p.shell.errors) {
       const bool named =
-          report.find(kSettingsPath + L" line ") != std::wstring::npos ||
-          report.find(kSettingsPath + L": the settings file is saved as") != std::wstring::npos;
+          report.find(L" of the settings file " + kSettingsPath) != std::wstring::npos ||
+          report.find(L"The settings file " + kSettingsPath + L" is saved as") !=
+              std::wstring::npos;
       EXPECT_TRUE(named) << "names the line or the encoding: " << Narrow(report);
-      EXPECT_LT(report.size(), 300u) << "one readable line, not the file";
-      for (wchar_t ch : report) ASSERT_GE(ch, 0x20) << "a control character would cut the box";
+      EXPECT_LT(report.size(), 400u) << "a readable report, not the file";
+      for (wchar_t ch : report)
+        ASSERT_TRUE(ch >= 0x20 || ch == L'\n') << "a control character would cut the box";
     }
     EXPECT_EQ(p.files.Content(kSettingsPath), c.bytes);
     EXPECT_EQ(p.files.faults.Calls("ReplaceContents"), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "doubles/memory_platform.h"
 
@@ -14,7 +15,7 @@ constexpr wchar_t kPath[] = L"C:\\Program Files\\Wisket\\Wiskrun.set";
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override { files.AddFolder(L"C:\\Program Files\\Wisket"); }
-  Status Read(const std::string& bytes, DayWidth width, Settings& out) {
+  SettingsStatus Read(const std::string& bytes, DayWidth width, Settings& out) {
     files.AddFile(kPath, bytes);
     return ReadSettings(files, ansi, kPath, width, out);
   }
@@ -22,6 +23,14 @@ class SettingsFileTest : public ::testing::Test {
   testing::MemoryFileSystem files;
   testing::MemoryCodePage ansi;
 };
+
+// A failure in short: the line, then "missing" or the quoted text and the range it missed.
+std::wstring Described(const SettingsStatus& st) {
+  std::wstring out = L"line " + std::to_wstring(st.Line) + L": ";
+  if (st.Fault == SettingsFault::LineMissing) return out + L"missing";
+  out += st.Shown + L" " + std::to_wstring(st.Low) + L".." + std::to_wstring(st.High);
+  return st.LoneLf ? out + L" (LF)" : out;
+}
 
 TEST(AppFolderTest, EndsInExactlyOneBackslash) {
   struct Case {
@@ -86,59 +95,52 @@ TEST_F(SettingsFileTest, ReadsLinesAndValues) {
 }
 
 TEST_F(SettingsFileTest, ReadFailuresNameTheFileTheLineAndTheFault) {
-  const std::wstring lineOne = L"\" is not a number from 0 to 255";
-  const std::wstring days16 = L"\" is not a number from -32768 to 32767";
+  const std::wstring lineOne = L"\" 0..255";
+  const std::wstring days16 = L"\" -32768..32767";
   struct Case {
     std::string bytes;
     DayWidth width;
-    std::wstring message;  // after the path
+    std::wstring fault;  // as Described below
     std::string why;
   } cases[] = {
-      {"", DayWidth::Cleaner16, L" line 1: missing (the file is empty)", "empty file"},
-      {"abc\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"abc" + lineOne, "not a number"},
-      {"256\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"256" + lineOne, "above 255"},
-      {"-1\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"-1" + lineOne, "negative"},
-      {"1.5\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"1.5" + lineOne, "a fraction"},
-      {"0x10\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"0x10" + lineOne, "hex"},
-      {"&H10\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"&H10" + lineOne, "hex, other form"},
-      {"1e2\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"1e2" + lineOne, "an exponent"},
-      {"1 2\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"1 2" + lineOne, "inner space"},
-      {"\t5\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"\\t5" + lineOne, "a tab"},
-      {"\x01\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"\\x01" + lineOne,
+      {"", DayWidth::Cleaner16, L"line 1: missing", "empty file"},
+      {"abc\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"abc" + lineOne, "not a number"},
+      {"256\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"256" + lineOne, "above 255"},
+      {"-1\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"-1" + lineOne, "negative"},
+      {"1.5\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"1.5" + lineOne, "a fraction"},
+      {"0x10\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"0x10" + lineOne, "hex"},
+      {"&H10\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"&H10" + lineOne, "hex, other form"},
+      {"1e2\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"1e2" + lineOne, "an exponent"},
+      {"1 2\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"1 2" + lineOne, "inner space"},
+      {"\t5\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"\\t5" + lineOne, "a tab"},
+      {"\x01\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"\\x01" + lineOne,
        "a control character, shown escaped"},
-      {"  \r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"  " + lineOne, "spaces only"},
-      {"+\r\na\r\nb\r\n", DayWidth::Cleaner16, L" line 1: \"+" + lineOne, "a sign alone"},
-      {"5\n\r\na\r\nb\r\n", DayWidth::Cleaner16,
-       L" line 1: \"5\\n" + lineOne + L" (an LF alone does not end a line)",
+      {"  \r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"  " + lineOne, "spaces only"},
+      {"+\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"+" + lineOne, "a sign alone"},
+      {"5\n\r\na\r\nb\r\n", DayWidth::Cleaner16, L"line 1: \"5\\n" + lineOne + L" (LF)",
        "a lone LF belongs to line 1"},
       {"99999999999999999999999\r\na\r\nb\r\n", DayWidth::Cleaner16,
-       L" line 1: \"99999999999999999999999" + lineOne, "too many digits for any width"},
-      {"1\r\na\r\n", DayWidth::Cleaner16,
-       L" line 3: missing (the file ends after line 2; lines 1 to 3 are required)",
-       "ends before line 3"},
-      {"1", DayWidth::Cleaner16,
-       L" line 2: missing (the file ends after line 1; lines 1 to 3 are required)", "one line"},
-      {"1\r\na\r\nb\r\n4\r\n", DayWidth::Settings32,
-       L" line 5: missing (the file ends after line 4; a line 4 needs a line 5)",
-       "exactly four lines"},
-      {"1\r\na\r\nb\r\n\r\n", DayWidth::Cleaner16, L" line 4: \"" + days16, "an empty fourth line"},
-      {"1\r\na\r\nb\r\n32768\r\n0\r\n", DayWidth::Cleaner16, L" line 4: \"32768" + days16,
+       L"line 1: \"99999999999999999999999" + lineOne, "too many digits for any width"},
+      {"1\r\na\r\n", DayWidth::Cleaner16, L"line 3: missing", "ends before line 3"},
+      {"1", DayWidth::Cleaner16, L"line 2: missing", "one line"},
+      {"1\r\na\r\nb\r\n4\r\n", DayWidth::Settings32, L"line 5: missing", "exactly four lines"},
+      {"1\r\na\r\nb\r\n\r\n", DayWidth::Cleaner16, L"line 4: \"" + days16, "an empty fourth line"},
+      {"1\r\na\r\nb\r\n32768\r\n0\r\n", DayWidth::Cleaner16, L"line 4: \"32768" + days16,
        "above the cleaner's width"},
-      {"1\r\na\r\nb\r\n0\r\n-32769\r\n", DayWidth::Cleaner16, L" line 5: \"-32769" + days16,
+      {"1\r\na\r\nb\r\n0\r\n-32769\r\n", DayWidth::Cleaner16, L"line 5: \"-32769" + days16,
        "below the cleaner's width"},
       {"1\r\na\r\nb\r\n2147483648\r\n0\r\n", DayWidth::Settings32,
-       L" line 4: \"2147483648\" is not a number from -2147483648 to 2147483647",
-       "above the settings program's width"},
+       L"line 4: \"2147483648\" -2147483648..2147483647", "above the settings program's width"},
       {"1\r\na\r\nb\r\n10\r\n1.5\r\n", DayWidth::Settings32,
-       L" line 5: \"1.5\" is not a number from -2147483648 to 2147483647", "a fraction"},
+       L"line 5: \"1.5\" -2147483648..2147483647", "a fraction"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     Settings s;
     s.Flags = 42;
-    const Status st = Read(c.bytes, c.width, s);
+    const SettingsStatus st = Read(c.bytes, c.width, s);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), kPath + c.message);
+    EXPECT_EQ(Described(st), c.fault);
     EXPECT_EQ(s.Flags, 42) << "a failed read leaves the record alone";
   }
 }
@@ -151,13 +153,13 @@ TEST_F(SettingsFileTest, UnicodeFormsAreRefusedByName) {
     std::string bytes;
     std::wstring form;
   } cases[] = {
-      {"\xEF\xBB\xBF 8 \r\nne\r\n\r\n", L"UTF-8 with a byte order mark"},
+      {"\xEF\xBB\xBF 8 \r\nne\r\n\r\n", L"UTF-8 (BOM)"},
       {"\xFF\xFE \0"
        "8\0 \0\r\0\n\0"s,
-       L"UTF-16 (little-endian)"},
+       L"UTF-16 LE"},
       {"\xFE\xFF\0 \0"
        "8\0 \0\r\0\n"s,
-       L"UTF-16 (big-endian)"},
+       L"UTF-16 BE"},
       {" \0"
        "8\0 \0\r\0\n\0"s,
        L"UTF-16"},
@@ -165,34 +167,31 @@ TEST_F(SettingsFileTest, UnicodeFormsAreRefusedByName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form.begin(), c.form.end()));
     Settings s;
-    const Status st = Read(c.bytes, DayWidth::Cleaner16, s);
+    const SettingsStatus st = Read(c.bytes, DayWidth::Cleaner16, s);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), std::wstring(kPath) + L": the settings file is saved as " + c.form +
-                                L"; save it again as ANSI text in the system's code page (in "
-                                L"Notepad: Save As, Encoding \"ANSI\")");
+    EXPECT_EQ(st.Fault, SettingsFault::WrongEncoding);
+    EXPECT_EQ(st.Shown, c.form);
   }
 }
 
-TEST_F(SettingsFileTest, MissingOrUnreadableFileIsAFailureThatNamesIt) {
+TEST_F(SettingsFileTest, MissingOrUnreadableFileIsAFailureWithThePlatformsWords) {
   Settings s;
-  Status st = ReadSettings(files, ansi, kPath, DayWidth::Cleaner16, s);
+  SettingsStatus st = ReadSettings(files, ansi, kPath, DayWidth::Cleaner16, s);
   ASSERT_FALSE(st);
-  EXPECT_EQ(st.message(), std::wstring(kPath) +
-                              L": the settings file cannot be read: The system cannot find the "
-                              L"file specified.");
-  EXPECT_EQ(st.code(), 2u);
+  EXPECT_EQ(st.Fault, SettingsFault::CannotRead);
+  EXPECT_EQ(st.System.systemText(), L"The system cannot find the file specified.");
+  EXPECT_EQ(st.System.code(), 2u);
 
   files.AddFile(kPath, "1\r\na\r\nb\r\n");
   files.faults.FailOnce("ReadFile");
   EXPECT_FALSE(ReadSettings(files, ansi, kPath, DayWidth::Cleaner16, s));
 }
 
-TEST_F(SettingsFileTest, LongLinesAreCutInTheMessage) {
+TEST_F(SettingsFileTest, LongLinesAreCutInTheReport) {
   Settings s;
-  const Status st = Read(std::string(100, '7') + "x\r\na\r\nb\r\n", DayWidth::Cleaner16, s);
+  const SettingsStatus st = Read(std::string(100, '7') + "x\r\na\r\nb\r\n", DayWidth::Cleaner16, s);
   ASSERT_FALSE(st);
-  EXPECT_EQ(st.message(), kPath + (L" line 1: \"" + std::wstring(40, L'7') +
-                                   L"...\" is not a number from 0 to 255"));
+  EXPECT_EQ(st.Shown, L"\"" + std::wstring(40, L'7') + L"...\"");
 }
 
 TEST_F(SettingsFileTest, WritesFiveLinesInTheStoredForm) {
@@ -259,15 +258,13 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
     std::wstring org;
     bool failReplace;
     CodePage* page;
-    std::wstring message, why;
+    SettingsFault fault;
+    std::wstring why;
   } cases[] = {
-      {L"new", true, &ansi,
-       L": the settings file cannot be written: There is not enough space on the disk.",
-       L"the platform refuses the replacement"},
-      {L"a\rb", false, &ansi, L" line 2: the text contains a line break and cannot be stored",
+      {L"new", true, &ansi, SettingsFault::CannotWrite, L"the platform refuses the replacement"},
+      {L"a\rb", false, &ansi, SettingsFault::LineBreak,
        L"a CR would end line 2 early and shift the rest"},
-      {L"会社", false, &ascii,
-       L" line 2: \"会社\" contains characters the system's code page cannot store",
+      {L"会社", false, &ascii, SettingsFault::NotInCodePage,
        L"the code page would turn the text into question marks"},
   };
   for (const Case& c : cases) {
@@ -275,9 +272,12 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
     files.AddFile(kPath, old);
     s.ExceptionOrganizations = c.org;
     if (c.failReplace) files.faults.FailOnce("ReplaceContents");
-    const Status st = WriteSettings(files, *c.page, kPath, s);
+    const SettingsStatus st = WriteSettings(files, *c.page, kPath, s);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), kPath + c.message);
+    EXPECT_EQ(st.Fault, c.fault);
+    if (!c.failReplace) {
+      EXPECT_EQ(st.Line, 2u);
+    }
     EXPECT_EQ(files.Content(kPath), old);
   }
 }
@@ -285,10 +285,85 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileByteForByte) {
 TEST_F(SettingsFileTest, CarriageReturnInLineThreeIsRefusedToo) {
   Settings s;
   s.ExceptionServerStrings = L"a\r\nb";
-  const Status st = WriteSettings(files, ansi, kPath, s);
+  const SettingsStatus st = WriteSettings(files, ansi, kPath, s);
   ASSERT_FALSE(st);
-  EXPECT_NE(st.message().find(L" line 3: "), std::wstring::npos);
+  EXPECT_EQ(st.Line, 3u);
   EXPECT_FALSE(files.Exists(kPath));
+}
+
+// Every report in both languages: the path exactly once, what to do, the system's words last.
+TEST_F(SettingsFileTest, ReportsNameThePathOnceInEitherLanguage) {
+  Settings s;
+  SettingsStatus unreadable = ReadSettings(files, ansi, kPath, DayWidth::Cleaner16, s);
+  SettingsStatus damaged = Read("5\n\r\na\r\nb\r\n", DayWidth::Cleaner16, s);
+  SettingsStatus missing = Read("1\r\n", DayWidth::Cleaner16, s);
+  SettingsStatus encoding = Read("\xEF\xBB\xBF 8 \r\n\r\n\r\n", DayWidth::Cleaner16, s);
+  files.faults.FailOnce("ReplaceContents");
+  SettingsStatus unwritable = WriteSettings(files, ansi, kPath, s);
+  AsciiCodePage ascii;
+  s.ExceptionOrganizations = L"café会社";
+  SettingsStatus codePage = WriteSettings(files, ascii, kPath, s);
+  struct Case {
+    const SettingsStatus* failure;
+    bool japanese;
+    std::vector<std::wstring> parts;  // in this order
+    const char* why;
+  } cases[] = {
+      {&unreadable,
+       false,
+       {L"The settings file ", kPath, L" cannot be read.", L"extract every file of the zip",
+        L"\n\nThe system cannot find the file specified."},
+       "unreadable"},
+      {&unreadable,
+       true,
+       {L"設定ファイル ", kPath, L"を読み込めません。", L"zip のファイルをすべて",
+        L"\n\nThe system cannot find the file specified."},
+       "unreadable, Japanese"},
+      {&damaged,
+       false,
+       {L"Line 1 of the settings file", kPath, L"\"5\\n\" is not a number from 0 to 255.",
+        L"end in LF alone", L"Replace Wiskrun.set with the one in the zip"},
+       "damaged line"},
+      {&damaged,
+       true,
+       {kPath, L"の 1 行目が使えません", L"\"5\\n\" は 0 から 255", L"LF だけ"},
+       "damaged line, Japanese"},
+      {&missing, false, {L"Line 2 of", kPath, L"the file ends before it"}, "missing line"},
+      {&encoding, false, {kPath, L" is saved as UTF-8 (BOM)", L"Encoding \"ANSI\""}, "encoding"},
+      {&encoding, true, {kPath, L" は UTF-8 (BOM) で保存", L"「ANSI」"}, "encoding, Japanese"},
+      {&unwritable,
+       false,
+       {L"cannot be saved in ", kPath, L"press OK again", L"\n\nThere is not enough space"},
+       "unwritable"},
+      {&unwritable,
+       true,
+       {L"設定を ", kPath, L"もう一度 OK を押してください", L"\n\nThere is"},
+       "unwritable, Japanese"},
+      {&codePage, false, {L"\"Except organizations\"", L"\"café会社\"", L"code page"}, "code page"},
+      {&codePage,
+       true,
+       {L"「例外とする組織名」", L"\"café会社\"", L"コード ページ"},
+       "code page, Japanese"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::MemoryShell shell;
+    shell.japanese = c.japanese;
+    const std::wstring box = c.japanese ? L"例外とする組織名" : L"Except organizations";
+    const std::wstring text = SettingsFailureText(shell, kPath, *c.failure, box);
+    std::size_t at = 0;
+    for (const std::wstring& part : c.parts) {
+      const std::size_t found = text.find(part, at);
+      ASSERT_NE(found, std::wstring::npos)
+          << "missing or out of order: " << part << "\nin: " << text;
+      at = found + part.size();
+    }
+    const std::size_t first = text.find(kPath);
+    if (first != std::wstring::npos) {
+      EXPECT_EQ(text.find(kPath, first + 1), std::wstring::npos) << "the path twice";
+    }
+    EXPECT_EQ(text.find(L"%"), std::wstring::npos) << "every placeholder filled";
+  }
 }
 
 }  // namespace

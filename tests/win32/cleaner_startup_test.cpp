@@ -235,12 +235,12 @@ TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
     std::vector<std::wstring> named;      // words the report must contain
   } cases[] = {
       {"missing file", std::nullopt, {L"Wiskrun.set", L"cannot be read"}},
-      {"line 1 not a number", "abc\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"abc"}},
-      {"line 1 beyond 255", "300\r\nne\r\nx\r\n", {L"Wiskrun.set", L"line 1", L"300"}},
-      {"four lines", " 1 \r\nne\r\nx\r\n100\r\n", {L"Wiskrun.set", L"line 5"}},
+      {"line 1 not a number", "abc\r\nne\r\nx\r\n", {L"Wiskrun.set", L"Line 1 ", L"abc"}},
+      {"line 1 beyond 255", "300\r\nne\r\nx\r\n", {L"Wiskrun.set", L"Line 1 ", L"300"}},
+      {"four lines", " 1 \r\nne\r\nx\r\n100\r\n", {L"Wiskrun.set", L"Line 5 "}},
       {"day count beyond 16 bits",
        " 1 \r\nne\r\nx\r\n40000\r\n40\r\n",
-       {L"Wiskrun.set", L"line 4", L"40000"}},
+       {L"Wiskrun.set", L"Line 4 ", L"40000"}},
   };
   const std::wstring witness = L"http://witness.example.org/kept.gif";
   Commit(witness);

@@ -160,7 +160,8 @@ TEST_F(HostileEndToEnd, ASettingsFileOfRandomBytesStopsBothProgramsAndTouchesNot
     ASSERT_TRUE(run.started());
     std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 30000);
     ASSERT_TRUE(box.has_value()) << "no error report";
-    EXPECT_NE(box->text.find(L"Wiskrun.set line "), std::wstring::npos) << Narrow(box->text);
+    EXPECT_NE(box->text.find(L"Line 1 of the settings file "), std::wstring::npos)
+        << Narrow(box->text);
     EXPECT_LT(box->text.size(), 400u) << "one readable report, not the file";
     EXPECT_TRUE(DismissMessageBox(*box));
     EXPECT_TRUE(run.WaitForExit(30000).has_value());

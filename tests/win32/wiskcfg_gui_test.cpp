@@ -59,12 +59,13 @@ class WiskcfgGuiTest : public ::testing::Test {
   }
 
   // Starts Wiskcfg.exe in a fresh program folder whose cleaner is this program's stand-in.
-  HWND Open(const std::string& settings) {
+  HWND Open(const std::string& settings, Language language = Language::Inherited) {
     folder_ = std::make_unique<ProgramFolder>(settings);
     if (!folder_->ok()) return nullptr;
     if (!CopyFileW(ModulePath().c_str(), folder_->Cleaner().c_str(), FALSE)) return nullptr;
-    process_ = Process::Start(folder_->SettingsProgram());
-    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, kSettingsCaption, 20000);
+    process_ = Process::Start(folder_->SettingsProgram(), language);
+    // A Japanese start learns the program's process id late; the window is the only one.
+    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, nullptr, 20000);
     return window_;
   }
 
@@ -106,7 +107,8 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
   WriteBytes(favorites + L"\\Example.url", "[InternetShortcut]\r\nURL=http://www.example.com/\r\n");
   WriteBytes(favorites + L"\\News\\Daily.url",
              "[InternetShortcut]\r\nURL=http://news.example.net/\r\n[Wisket]\r\nEx=Off\r\n");
-  ASSERT_TRUE(Open(" 32 \r\nne\r\nhomepage|members\r\n"));
+  ASSERT_TRUE(Open(" 32 \r\nne\r\nhomepage|members\r\n", Language::Japanese));
+  EXPECT_EQ(Text(window_), L"Internet Explorer Wisket の設定");
 
   HDC screen = GetDC(nullptr);
   const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
@@ -175,6 +177,43 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
   EXPECT_TRUE(Closed());
   EXPECT_EQ(SettingsFile(), " 32 \r\nne\r\nhomepage|members\r\n");
   EXPECT_FALSE(CleanerStarted(1500));
+}
+
+// Any user interface language but Japanese gets the English table, every text of it.
+TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
+  const std::wstring favorites = FavoritesFolder();
+  WriteBytes(favorites + L"\\Example.url", "[InternetShortcut]\r\nURL=http://www.example.com/\r\n");
+  ASSERT_TRUE(Open(" 32 \r\nne\r\nhomepage|members\r\n"));
+  EXPECT_EQ(Text(window_), L"Internet Explorer Wisket Settings");
+  struct Caption {
+    Ctl control;
+    const wchar_t* text;
+  };
+  const Caption kCaptions[] = {
+      {Ctl::chkRun0, L"Delete the &history"},
+      {Ctl::chkLAP0, L"Delete ol&d caches:"},
+      {Ctl::lblDay1, L"Days &to keep:"},
+      {Ctl::lblHead0, L"Except &organizations:"},
+      {Ctl::Label3, L"(separate several with | )"},
+      {Ctl::chkRun3, L"&Run Wisket afterwards"},
+      {Ctl::cmdOk, L"OK"},
+      {Ctl::cmdCancel, L"Cancel"},
+      // The group frames carry their titles for screen readers: a caption of their own or the
+      // check box on their edge.
+      {Ctl::fraRun, L"Clean:"},
+      {Ctl::fraLAP1, L"Delete old cook&ies:"},
+      {Ctl::fraRoot, L"A root link to a WWW s&erver also protects the servers below it:"},
+  };
+  for (const Caption& c : kCaptions) {
+    SCOPED_TRACE(ControlId(c.control));
+    EXPECT_EQ(TextOf(c.control), c.text);
+  }
+  Screenshot(L"wiskcfg-page1-english");
+  SelectTab(1);
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::trvBm)));
+  Screenshot(L"wiskcfg-page2-english");
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
 }
 
 TEST_F(WiskcfgGuiTest, DayBoxesAreCorrectedWhenLeftAndOkWritesTheSpinners) {
@@ -261,6 +300,57 @@ TEST_F(WiskcfgGuiTest, AMissingCleanerIsReportedAfterTheSettingsWereWritten) {
   EXPECT_EQ(SettingsFile(), " 16 \r\n\r\n\r\n180\r\n90\r\n");
   EXPECT_TRUE(DismissMessageBox(*box));
   EXPECT_TRUE(process_.WaitForExit(10000).has_value());
+}
+
+TEST_F(WiskcfgGuiTest, AFailedSaveKeepsTheWindowAndTheSecondOkWritesEverything) {
+  ASSERT_TRUE(Open(" 8 \r\n\r\n\r\n"));
+  const std::wstring file = folder_->File(L"Wiskrun.set");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  Click(Ctl::chkRun0);
+  Type(Ctl::txtOrg, L"edited");
+  PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
+  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  ASSERT_TRUE(box);
+  const std::size_t first = box->text.find(file);
+  EXPECT_NE(first, std::wstring::npos) << box->text.c_str();
+  EXPECT_EQ(box->text.find(file, first + 1), std::wstring::npos) << "the path once";
+  EXPECT_NE(box->text.find(L"press OK again"), std::wstring::npos) << box->text.c_str();
+  EXPECT_TRUE(DismissMessageBox(*box));
+  Sleep(300);
+  ASSERT_TRUE(IsWindow(window_)) << "the window stays open";
+  EXPECT_TRUE(Ticked(Ctl::chkRun0));
+  EXPECT_EQ(TextOf(Ctl::txtOrg), L"edited");
+  EXPECT_EQ(SettingsFile(), " 8 \r\n\r\n\r\n");
+
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  Click(Ctl::cmdOk);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(SettingsFile(), " 9 \r\nedited\r\n\r\n180\r\n90\r\n");
+  EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(0)) << "the last OK succeeded";
+}
+
+TEST_F(WiskcfgGuiTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
+  // The English prefix's code page 1252 has no Japanese characters.
+  ASSERT_TRUE(Open(" 8 \r\nne\r\n\r\n"));
+  Type(Ctl::txtStr, L"会社");
+  PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
+  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->text.find(L"\"Except servers whose name contains\""), std::wstring::npos)
+      << box->text.c_str();
+  EXPECT_TRUE(DismissMessageBox(*box));
+  const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == Get(Ctl::txtStr);
+      },
+      3000));
+  EXPECT_EQ(SettingsFile(), " 8 \r\nne\r\n\r\n");
+  Click(Ctl::cmdCancel);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1)) << "the last OK failed";
 }
 
 TEST_F(WiskcfgGuiTest, AccessKeysHelpKeyAndEscape) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "apps/wiskcfg/control_ids.h"
 #include "tests/win32/support/harness.h"
 #include "tools/icon_file.h"
 
 namespace wisket::wintest {
 namespace {
 
-const wchar_t kCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
 const wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";
 const wchar_t kGreekName[] = L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1";
 const std::wstring kGreekFile = std::wstring(kGreekName) + L".url";
@@ -218,7 +218,7 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
   }
   // Waits for the settings window, selects the favourites page and waits for its tree.
   void OpenFavoritesPage(HWND& window, HWND& tree) {
-    window = WaitForTopLevel(0, nullptr, kCaption, 30000);
+    window = WaitForTopLevel(0, win32::kSettingsWindowClass, nullptr, 30000);
     ASSERT_NE(window, nullptr);
     HWND tabs = FindDescendant(window, WC_TABCONTROLW);
     tree = FindDescendant(window, WC_TREEVIEWW);

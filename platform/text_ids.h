@@ -1,0 +1,53 @@
+#pragma once
+// The ids of the string table, which Shell::LoadText takes. Plain #defines, because the resource
+// compiler reads this header as well as the code: apps/common/strings.rc gives every id its
+// English and its Japanese text under the same name.
+
+// Both programs.
+#define IDS_CANCEL 101
+
+// The cleaner's progress window, one label per phase.
+#define IDS_GETTING_FAVORITES 201
+#define IDS_GETTING_CACHES 202
+#define IDS_SEARCHING_CACHES 203
+#define IDS_DELETING_CACHES 204
+#define IDS_SEARCHING_HISTORY 205
+#define IDS_DELETING_HISTORY 206
+#define IDS_DELETING_COOKIES 207
+#define IDS_COMPLETED 208
+
+// Warnings and reports.
+#define IDS_NO_FAVORITES 301
+#define IDS_SETTINGS_UNREADABLE 302
+#define IDS_SETTINGS_DAMAGED 303
+#define IDS_LINE_MISSING 304
+#define IDS_LINE_NOT_A_NUMBER 305
+#define IDS_LINE_LF_ONLY 306
+#define IDS_SETTINGS_UNWRITABLE 307
+#define IDS_TEXT_NOT_IN_CODE_PAGE 308
+#define IDS_TEXT_HAS_LINE_BREAK 309
+#define IDS_CLEANER_NOT_STARTED 310
+#define IDS_WINDOW_NOT_CREATED 311
+#define IDS_SETTINGS_ENCODING 312
+
+// The settings window: its caption, the tabs, then the controls in the order of the layout.
+#define IDS_SETTINGS_CAPTION 401
+#define IDS_TAB_GENERAL 402
+#define IDS_TAB_FAVORITES 403
+#define IDS_FRA_RUN 411
+#define IDS_CHK_RUN0 412
+#define IDS_CHK_RUN1 413
+#define IDS_CHK_RUN2 414
+#define IDS_CHK_LAP0 415
+#define IDS_LBL_DAY0 416
+#define IDS_CHK_LAP1 417
+#define IDS_LBL_DAY1 418
+#define IDS_CHK_ROOT 419
+#define IDS_LBL_HEAD0 420
+#define IDS_LBL_HEAD1 421
+#define IDS_LABEL3 422
+#define IDS_LBL_HEAD2 423
+#define IDS_CHK_RUN3 424
+#define IDS_OK 425
+// The face the window's texts are drawn in; empty: the system's message font.
+#define IDS_WINDOW_FONT 430
