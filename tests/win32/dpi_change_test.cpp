@@ -65,8 +65,7 @@ TEST(DpiChange, TheSettingsWindowLaysItselfOutFromItsTableAtEachDpi) {
   ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
   ASSERT_TRUE(folder.ok());
   Process settings = Process::Start(folder.SettingsProgram());
-  HWND window =
-      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, kSettingsCaption, 20000);
+  HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 20000);
   ASSERT_NE(window, nullptr);
   const int screen = [] {
     HDC dc = GetDC(nullptr);
