@@ -364,7 +364,7 @@ void TreePageWin32::AfterTreeMessage(UINT message, LPARAM lParam) {
 
 LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TreePageWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  const WNDPROC own = self->treeProc_;
+  WNDPROC own = self->treeProc_;
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     self->tree_ = nullptr;
