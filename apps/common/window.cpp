@@ -66,4 +66,22 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return self->OnMessage(message, wParam, lParam);
 }
 
+// The system's message font for `dpi`: Windows 10 gives it for any DPI; before, the font for
+// the screen's DPI is scaled.
+HFONT MessageFont(Dpi dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (forDpi &&
+      forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi.Y)))
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  const Dpi screen = ScreenDpi();
+  if (screen.Y != dpi.Y)
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi.Y, screen.Y);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
 }  // namespace wisket::win32

@@ -16,6 +16,8 @@ Dpi ScreenDpi();
 // The system's size `metric` (SM_CXSMICON, SM_CXICON...) at `dpi`: Windows 10 gives it for any
 // DPI; before, the size for the screen's DPI is scaled.
 int SystemMetricForDpi(int metric, int dpi);
+// The system's message font (the one its own dialogs use) at `dpi`; null when it cannot be read.
+HFONT MessageFont(Dpi dpi);
 
 // A top-level window owned by an object: created with the object as its creation parameter,
 // its messages go to OnMessage for as long as the object holds the window's handle.

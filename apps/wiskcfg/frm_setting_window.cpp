@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "apps/common/resource.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/control_kinds.h"
@@ -68,6 +70,7 @@ int FrmSettingWindow::Run() {
   lastFocus_ = Control(Ctl::chkRun0);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
+  ReportLayout();
 
   // The loop ends with the window rather than by WM_QUIT: a report shown after the window
   // closed (the cleaner could not be started) runs a modal loop of its own, which a pending
@@ -121,27 +124,121 @@ bool FrmSettingWindow::Create() {
 
   font_ = NewFont();
   CreateControls();
+  SetClientSize(LayOut(dpi_), nullptr);
   return true;
 }
 
-// An explicit face with Japanese glyphs, so that the texts show on a system of any language.
+// The window's language names its face in the string table: the Japanese window keeps the face
+// its layout was drawn for where the system has it; otherwise, and for English, the system's
+// message font, as the shell's own dialogs use it.
 HFONT FrmSettingWindow::NewFont() const {
+  const std::wstring face = platform_.shell.LoadText(IDS_WINDOW_FONT);
+  if (!face.empty()) {
+    HFONT font = CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                             FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    // The system answers a face it lacks with another: the one it chose tells.
+    wchar_t chosen[LF_FACESIZE] = {};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextFaceW(dc, LF_FACESIZE, chosen);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (_wcsicmp(chosen, face.c_str()) == 0) return font;
+    DeleteObject(font);
+  }
+  if (HFONT message = MessageFont(dpi_)) return message;
   return CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, kFontFace);
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, nullptr);
 }
 
-// The window moved to a monitor of another DPI: everything is laid out again from the table at
-// the new DPI, with a font of its size, and the window takes the rectangle Windows suggests.
+// The window moved to a monitor of another DPI: laid out again for it, and placed where
+// Windows suggests.
 void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
+  const SIZE client = LayOut(dpi);
+  if (treeView_) treeView_->SetDpi(dpi.X);
+  const POINT topLeft{suggested.left, suggested.top};
+  SetClientSize(client, &topLeft);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  ReportLayout();
+}
+
+void FrmSettingWindow::SetClientSize(SIZE client, const POINT* topLeft) {
+  RECT frame{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const POINT at = topLeft ? *topLeft
+                           : POINT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
+  SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// What a control's text needs in `dc` (the window's font selected): a check box its box and
+// the text beside it, a button its text inside its edges, a box one line of text inside its
+// border, a label its text (a wrapping one at its width, downwards).
+SIZE FrmSettingWindow::TextNeed(HDC dc, const Row& row, int width) const {
+  if (row.Type == Kind::Edit) {
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    return SIZE{0, tm.tmHeight + MulDiv(4, dpi_.Y, 96)};
+  }
+  if (!row.Text || (row.Type != Kind::Check && row.Type != Kind::Label && row.Type != Kind::Button))
+    return SIZE{0, 0};
+  const std::wstring text = platform_.shell.LoadText(row.Text);
+  const bool wrap = (row.Options & kWrap) != 0;
+  RECT r{0, 0, wrap ? width : 0, 0};
+  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+  SIZE need{r.right, r.bottom};
+  if (row.Type == Kind::Check) {
+    SIZE zero{};
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    need.cx += MulDiv(13, dpi_.X, 96) + zero.cx / 2 + 1;
+  } else if (row.Type == Kind::Button) {
+    need.cx += MulDiv(12, dpi_.X, 96);
+    need.cy += MulDiv(6, dpi_.Y, 96);
+  }
+  return need;
+}
+
+SIZE FrmSettingWindow::LayOut(Dpi dpi) {
   dpi_ = dpi;
   HFONT old = font_;
   font_ = NewFont();
+  std::vector<LayoutBox> boxes;
+  boxes.reserve(std::size(kLayout));
+  HDC dc = GetDC(window_);
+  HGDIOBJ oldFont = SelectObject(dc, font_);
   for (const Row& row : kLayout) {
-    HWND hwnd = Control(row.Name);
+    LayoutBox box;
+    for (std::size_t i = 0; i < std::size(kLayout); ++i)
+      if (kLayout[i].Name == row.Container) box.Parent = static_cast<int>(i);
     const int left = row.Type == Kind::Page ? pageLeft_[PageOf(row.Name)] : row.Left;
-    SetWindowPos(hwnd, nullptr, Px(left), Py(row.Top), Px(row.Width), Py(row.Height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    box.Place = {Px(left), Py(row.Top), Px(row.Width), Py(row.Height)};
+    const SIZE need = TextNeed(dc, row, box.Place.Width);
+    box.NeedWidth = need.cx;
+    box.NeedHeight = need.cy;
+    if (row.Type == Kind::Page) {
+      // The page parked outside the window is placed by the tab change; both pages take one
+      // size.
+      box.Free = left == kPageHiddenLeft;
+      box.SameSizeAs = IndexOf(fraStage(1 - PageOf(row.Name)));
+    }
+    boxes.push_back(box);
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(window_, dc);
+
+  // A few pixels between neighbours, as the table leaves at the least.
+  const Layout layout =
+      MeasureLayout(boxes, Px(kClientWidth), Py(kClientHeight), MulDiv(3, dpi_.X, 96));
+  for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+    const Row& row = kLayout[i];
+    const LayoutRect& r = layout.Places[i];
+    places_[static_cast<int>(row.Name)] = r;
+    HWND hwnd = Control(row.Name);
+    SetWindowPos(hwnd, nullptr, r.Left, r.Top, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (row.Type == Kind::Page || row.Type == Kind::Frame)
       frames_[static_cast<int>(row.Name)].Font = font_;
@@ -149,12 +246,58 @@ void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
       FitLabel(row);
   }
   PlaceSpinners();
-  if (treeView_) treeView_->SetDpi(dpi.X);
-  SetIconsForDpi(instance_, dpi.X);
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (old) DeleteObject(old);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  return SIZE{layout.ClientWidth, layout.ClientHeight};
+}
+
+// The layout as laid out, for the layout tests: when WISKET_LAYOUT_REPORT names a file, one
+// line per control of the table: its row, its container's row (-1: the window), its place in
+// the container, what its text needs in its font, its place in the table at this DPI, and 1
+// when it is visible; a last line gives the DPI and the client area.
+void FrmSettingWindow::ReportLayout() const {
+  wchar_t path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", path, MAX_PATH)) return;
+  std::string report;
+  HDC dc = GetDC(window_);
+  HGDIOBJ oldFont = SelectObject(dc, font_);
+  for (const Row& row : kLayout) {
+    HWND hwnd = Control(row.Name);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    const SIZE need = TextNeed(dc, row, places_[static_cast<int>(row.Name)].Width);
+    const int values[] = {IndexOf(row.Name),
+                          IndexOf(row.Container),
+                          r.left,
+                          r.top,
+                          r.right - r.left,
+                          r.bottom - r.top,
+                          static_cast<int>(need.cx),
+                          static_cast<int>(need.cy),
+                          Px(row.Left),
+                          Py(row.Top),
+                          Px(row.Width),
+                          Py(row.Height)};
+    for (int v : values) report += std::to_string(v) + " ";
+    report += "\n";
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(window_, dc);
+  RECT client;
+  GetClientRect(window_, &client);
+  report += "dpi " + std::to_string(dpi_.X) + " client " + std::to_string(client.right) + " " +
+            std::to_string(client.bottom) + "\n";
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+int FrmSettingWindow::IndexOf(Ctl c) {
+  for (std::size_t i = 0; i < std::size(kLayout); ++i)
+    if (kLayout[i].Name == c) return static_cast<int>(i);
+  return -1;
 }
 
 int FrmSettingWindow::PageOf(Ctl page) { return page == fraStage(0) ? 0 : 1; }
@@ -212,8 +355,6 @@ void FrmSettingWindow::CreateControl(const Row& row) {
     look.Caption = caption;
     look.Font = font_;
     SetFrameLook(hwnd, &look);
-  } else if (row.Type == Kind::Label) {
-    FitLabel(row);
   } else if (row.Type == Kind::Edit && (row.Options & kDayBox)) {
     SendMessageW(hwnd, EM_LIMITTEXT, kDayBoxChars, 0);
   } else if (row.Type == Kind::Tab) {
@@ -230,7 +371,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
 // Sized to the text; a wrapping label keeps its width and grows downwards.
 void FrmSettingWindow::FitLabel(const Row& row) {
   HWND hwnd = Control(row.Name);
-  const int w = Px(row.Width);
+  const int w = places_[static_cast<int>(row.Name)].Width;
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectObject(dc, font_);
   RECT r{0, 0, w, 0};
@@ -255,19 +396,17 @@ void FrmSettingWindow::BindSpinners() {
     SendMessageW(spinner, UDM_SETRANGE32, kDayMin, kDayMax);
     SendMessageW(spinner, UDM_SETPOS32, 0, days);
   }
-  PlaceSpinners();
 }
 
 void FrmSettingWindow::PlaceSpinners() {
   for (int i = 0; i < 2; ++i) {
-    const Row& up = RowOf(updDay(i));
-    const Row& box = RowOf(txtDay(i));
+    const LayoutRect& up = places_[static_cast<int>(updDay(i))];
+    const LayoutRect& box = places_[static_cast<int>(txtDay(i))];
     HWND spinner = Control(updDay(i)), edit = Control(txtDay(i));
-    SetWindowPos(edit, nullptr, Px(box.Left), Py(box.Top), Px(box.Width), Py(box.Height),
+    SetWindowPos(edit, nullptr, box.Left, box.Top, box.Width, box.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(spinner, HWND_TOP, Px(up.Left), Py(up.Top), Px(up.Width), Py(up.Height),
-                 SWP_NOACTIVATE);
-    SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, Px(up.Width)));
+    SetWindowPos(spinner, HWND_TOP, up.Left, up.Top, up.Width, up.Height, SWP_NOACTIVATE);
+    SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, up.Width));
   }
 }
 

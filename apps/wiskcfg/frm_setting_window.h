@@ -16,6 +16,7 @@
 #include "platform/tree_page.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/frm_setting.h"
+#include "settings/measured_layout.h"
 
 namespace wisket::win32 {
 
@@ -57,6 +58,15 @@ class FrmSettingWindow final : public SettingView, private Window {
   void FitLabel(const Row& row);
   HFONT NewFont() const;
   void OnDpiChanged(Dpi dpi, const RECT& suggested);
+  // Lays the whole window out for `dpi`: chooses the font for it, measures every text with it,
+  // places and sizes every control from the table grown where the texts need it, and returns
+  // the client area the controls need. The window's own frame is left to the caller.
+  SIZE LayOut(Dpi dpi);
+  SIZE TextNeed(HDC dc, const Row& row, int width) const;
+  // Gives the window this client area, at topLeft or (null) centred on the screen.
+  void SetClientSize(SIZE client, const POINT* topLeft);
+  static int IndexOf(Ctl c);
+  void ReportLayout() const;
   static int PageOf(Ctl page);
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
@@ -82,6 +92,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   HWND lastFocus_ = nullptr;
   Dpi dpi_;
   std::array<int, 2> pageLeft_{};  // the pages' left edges in twips, as last placed
+  std::array<LayoutRect, kControlCount> places_{};  // every control's place, as laid out
   bool hourglass_ = false;
   bool closing_ = false;
   // Set while the window changes a control on the object's behalf, so that the control's

@@ -585,4 +585,22 @@ std::wstring Screenshot(const std::wstring& name) {
   return code && *code == 0 ? target : L"";
 }
 
+// The message's rectangle is not carried across processes, so it is written into the window's
+// own process and sent by its address there.
+bool SendDpiChange(HWND window, int dpi, const RECT& suggested) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  void* remote =
+      VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written =
+      remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+  if (written)
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return written;
+}
+
 }  // namespace wisket::wintest

@@ -171,6 +171,10 @@ std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, DWORD timeoutMs);
 // Presses the box's first button (OK) and waits until the box is gone.
 bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs = 5000);
 
+// Sends WM_DPICHANGED to a window of another process as Windows does, with the rectangle it
+// suggests for the new DPI.
+bool SendDpiChange(HWND window, int dpi, const RECT& suggested);
+
 // ---- Screenshots -------------------------------------------------------------------------
 
 // A PNG of the whole screen (xwd | convert through a Unix shell) written to

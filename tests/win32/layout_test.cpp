@@ -1,0 +1,191 @@
+// The settings window measured from inside its own process (WISKET_LAYOUT_REPORT) in both
+// languages, with several of the fonts Debian packages, at 96, 144 and 192 DPI: every text fits
+// its control, no two controls of one container overlap unless they do in the table (a check
+// box on a frame's edge, a page on the tab strip), and at 96 DPI with the face the table was
+// drawn for the places are the table's.
+//
+// The default runs each language once with its usual font; WISKET_LAYOUT_MATRIX=full adds the
+// fixed-pitch IPA face, DejaVu Sans and the Japanese window without its face (message font).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/wiskcfg/control_ids.h"
+#include "tests/win32/support/harness.h"
+
+namespace wisket {
+namespace {
+
+using namespace wintest;
+
+struct Placed {
+  int Row, Parent, Left, Top, Width, Height, NeedWidth, NeedHeight;
+  int TableLeft, TableTop, TableWidth, TableHeight;
+  int Visible;
+};
+struct Report {
+  std::vector<Placed> Rows;
+  int Dpi = 0, ClientWidth = 0, ClientHeight = 0;
+};
+
+std::optional<Report> ReadReport(const std::wstring& path) {
+  const std::optional<std::string> text = ReadBytes(path);
+  if (!text) return std::nullopt;
+  Report report;
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    if (line.rfind("dpi ", 0) == 0) {
+      std::string dpi, client;
+      words >> dpi >> report.Dpi >> client >> report.ClientWidth >> report.ClientHeight;
+      continue;
+    }
+    Placed p{};
+    if (words >> p.Row >> p.Parent >> p.Left >> p.Top >> p.Width >> p.Height >> p.NeedWidth >>
+        p.NeedHeight >> p.TableLeft >> p.TableTop >> p.TableWidth >> p.TableHeight >> p.Visible)
+      report.Rows.push_back(p);
+  }
+  if (report.Dpi == 0) return std::nullopt;
+  return report;
+}
+
+// txtOrg's row in the layout table.
+constexpr int kOrganisationBox = 18;
+
+bool Overlap(int l1, int t1, int w1, int h1, int l2, int t2, int w2, int h2) {
+  return l1 < l2 + w2 && l2 < l1 + w1 && t1 < t2 + h2 && t2 < t1 + h1;
+}
+
+// The controls of a container that lie outside it (the parked page) take part in nothing.
+bool Parked(const Report& r, const Placed& p) { return p.Parent == -1 && p.Left >= r.ClientWidth; }
+
+void ExpectFitsAndApart(const Report& r, bool tableFont) {
+  for (const Placed& p : r.Rows) {
+    SCOPED_TRACE(testing::Message() << "row " << p.Row);
+    EXPECT_GE(p.Width, p.NeedWidth) << "the text is cut off";
+    EXPECT_GE(p.Height, p.NeedHeight) << "the text is cut off";
+    if (tableFont && r.Dpi == 96 && p.Parent != -1) {
+      // The stand-in face draws the organisation label 4 px wider than its place, into its
+      // box: the box moves right by that, everything else stays.
+      if (p.Row == kOrganisationBox) {
+        EXPECT_GE(p.Left, p.TableLeft);
+        EXPECT_LE(p.Left, p.TableLeft + 4);
+      } else {
+        EXPECT_EQ(p.Left, p.TableLeft);
+      }
+      EXPECT_EQ(p.Top, p.TableTop);
+    }
+    for (const Placed& q : r.Rows) {
+      if (q.Row <= p.Row || q.Parent != p.Parent || Parked(r, p) || Parked(r, q)) continue;
+      if (Overlap(p.TableLeft, p.TableTop, p.TableWidth, p.TableHeight, q.TableLeft, q.TableTop,
+                  q.TableWidth, q.TableHeight))
+        continue;
+      EXPECT_FALSE(Overlap(p.Left, p.Top, p.Width, p.Height, q.Left, q.Top, q.Width, q.Height))
+          << "rows " << p.Row << " and " << q.Row << " overlap";
+    }
+    if (p.Parent == -1 && !Parked(r, p)) {
+      EXPECT_LE(p.Left + p.Width, r.ClientWidth) << "outside the window";
+      EXPECT_LE(p.Top + p.Height, r.ClientHeight) << "outside the window";
+    }
+  }
+}
+
+// A face the programs ask for, answered by another (empty: the system's own choice).
+void Replace(const wchar_t* face, const std::wstring& by) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  if (by.empty())
+    RegDeleteValueW(key, face);
+  else
+    RegSetValueExW(key, face, 0, REG_SZ, reinterpret_cast<const BYTE*>(by.c_str()),
+                   static_cast<DWORD>((by.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+// The system's message font (empty: the prefix's default), as a new process reads it.
+void MessageFace(const std::wstring& face) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop\\WindowMetrics", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  if (face.empty()) {
+    RegDeleteValueW(key, L"MessageFont");
+  } else {
+    LOGFONTW font = {};
+    font.lfHeight = -12;  // 9 pt at 96 DPI
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    RegSetValueExW(key, L"MessageFont", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&font),
+                   sizeof font);
+  }
+  RegCloseKey(key);
+}
+
+struct Matrix {
+  Language language;
+  const wchar_t* japaneseFace;  // what stands in for "MS UI Gothic"; empty: nothing
+  const wchar_t* messageFace;   // the message font; empty: the prefix's
+  bool tableFont;               // the face the table was drawn for
+  bool full;                    // only in the full matrix
+  const char* why;
+};
+
+TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
+  const char* matrix = std::getenv("WISKET_LAYOUT_MATRIX");
+  const bool full = matrix && std::string(matrix) == "full";
+  const Matrix kSetups[] = {
+      {Language::Japanese, L"IPAPGothic", L"", true, false, "Japanese, the table's face"},
+      {Language::Inherited, L"IPAPGothic", L"", false, false, "English, the message font"},
+      {Language::Japanese, L"IPAGothic", L"", false, true, "Japanese, a fixed-pitch face"},
+      {Language::Japanese, L"", L"DejaVu Sans", false, true, "Japanese without its face"},
+      {Language::Inherited, L"", L"DejaVu Sans", false, true, "English in DejaVu Sans"},
+      {Language::Inherited, L"", L"IPAGothic", false, true, "English in a fixed-pitch face"},
+  };
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring reportPath = std::wstring(temp) + L"wisket-layout.txt";
+  SetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", reportPath.c_str());
+  for (const Matrix& setup : kSetups) {
+    if (setup.full && !full) continue;
+    SCOPED_TRACE(setup.why);
+    Replace(L"MS UI Gothic", setup.japaneseFace);
+    MessageFace(setup.messageFace);
+    DeleteFileW(reportPath.c_str());
+    ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
+    ASSERT_TRUE(folder.ok());
+    Process settings = Process::Start(folder.SettingsProgram(), setup.language);
+    HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 20000);
+    ASSERT_NE(window, nullptr);
+    for (int dpi : {96, 144, 192}) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI");
+      if (dpi != 96) {
+        DeleteFileW(reportPath.c_str());
+        ASSERT_TRUE(SendDpiChange(window, dpi, ScreenRect(window)));
+      }
+      std::optional<Report> report;
+      ASSERT_TRUE(WaitFor([&] { return (report = ReadReport(reportPath)).has_value(); }, 10000));
+      EXPECT_EQ(report->Dpi, dpi);
+      ExpectFitsAndApart(*report, setup.tableFont);
+
+      if (setup.tableFont && dpi == 96) {
+        EXPECT_EQ(report->ClientWidth, MulDiv(6510, 96, 1440));
+        EXPECT_EQ(report->ClientHeight, MulDiv(5565, 96, 1440));
+      }
+    }
+    SendMessageW(FindDescendantById(window, win32::ControlId(Ctl::cmdCancel)), BM_CLICK, 0, 0);
+    EXPECT_TRUE(settings.WaitForExit(20000).has_value());
+  }
+  Replace(L"MS UI Gothic", L"IPAPGothic");
+  MessageFace(L"");
+}
+
+}  // namespace
+}  // namespace wisket
