@@ -158,6 +158,7 @@ HFONT FrmSettingWindow::NewFont() const {
 void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
   const SIZE client = LayOut(dpi);
   if (treeView_) treeView_->SetDpi(dpi.X);
+  SetIconsForDpi(instance_, dpi.X);
   const POINT topLeft{suggested.left, suggested.top};
   SetClientSize(client, &topLeft);
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
