@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace wisket {
@@ -37,11 +39,12 @@ constexpr std::int32_t kProtected = 1;
 // the survey finds them; the survey itself adds only entries to delete, so the set stays fixed.
 //
 // Whether a text contains any of them is answered by one search over the text for the prefix
-// they all share ("http://" in the cache list), and at each place it occurs one binary search
-// among the texts in code order: with every text that begins with a shorter one left out (the
-// shorter one spares whatever the longer would), the only text that can begin at that place is
-// the greatest one not after the rest of the entry. Entries almost always hold the prefix once,
-// so this costs a few comparisons per entry however many favourites there are.
+// they all share ("http://" in the cache list) and, at each place it occurs, a look among the
+// texts in code order. With every text that begins with a shorter one left out (the shorter one
+// spares whatever the longer would), the only text that can begin at that place is the greatest
+// one not after the rest of the entry; the few characters after the prefix pick, by a hash, the
+// run of texts it must lie in. Entries almost always hold the prefix once, so this costs about
+// one hash and one comparison per entry however many favourites there are.
 class ProtectedTexts {
  public:
   explicit ProtectedTexts(const WorkingList& list) {
@@ -60,20 +63,33 @@ class ProtectedTexts {
     if (texts_.empty()) return;
     const std::wstring& first = texts_.front();
     const std::wstring& last = texts_.back();
-    std::size_t shared = 0;
-    while (shared < first.size() && shared < last.size() && first[shared] == last[shared]) ++shared;
-    prefix_ = first.substr(0, shared);
+    while (prefix_ < first.size() && prefix_ < last.size() && first[prefix_] == last[prefix_])
+      ++prefix_;
+    key_ = kMaxKeyChars;
+    for (const std::wstring& t : texts_) key_ = std::min(key_, t.size() - prefix_);
+    for (std::size_t i = 0; i < texts_.size();) {
+      const std::wstring_view key = Key(texts_[i]);
+      std::size_t end = i + 1;
+      while (end < texts_.size() && Key(texts_[end]) == key) ++end;
+      runs_.emplace(key, std::make_pair(i, end));
+      i = end;
+    }
   }
 
   bool AnyIn(const std::wstring& text) const {
     if (texts_.empty()) return false;
-    for (std::size_t at = text.find(prefix_); at != std::wstring::npos;
-         at = text.find(prefix_, at + 1)) {
-      const std::wstring_view rest = std::wstring_view(text).substr(at);
-      auto after =
-          std::upper_bound(texts_.begin(), texts_.end(), rest,
-                           [](std::wstring_view r, const std::wstring& t) { return r < t; });
-      if (after == texts_.begin()) continue;
+    const std::wstring_view whole(text);
+    for (std::size_t at = whole.find(Prefix()); at != std::wstring_view::npos;
+         at = whole.find(Prefix(), at + 1)) {
+      const std::wstring_view rest = whole.substr(at);
+      if (rest.size() < prefix_ + key_) break;  // nor will any later place hold a text
+      const auto run = runs_.find(Key(rest));
+      if (run == runs_.end()) continue;
+      const auto begin = texts_.begin() + static_cast<std::ptrdiff_t>(run->second.first);
+      const auto end = texts_.begin() + static_cast<std::ptrdiff_t>(run->second.second);
+      const auto after = std::upper_bound(
+          begin, end, rest, [](std::wstring_view r, const std::wstring& t) { return r < t; });
+      if (after == begin) continue;
       const std::wstring& candidate = *std::prev(after);
       if (rest.substr(0, candidate.size()) == candidate) return true;
     }
@@ -81,8 +97,15 @@ class ProtectedTexts {
   }
 
  private:
+  static constexpr std::size_t kMaxKeyChars = 16;
+
+  std::wstring_view Prefix() const { return std::wstring_view(texts_.front()).substr(0, prefix_); }
+  std::wstring_view Key(std::wstring_view text) const { return text.substr(prefix_, key_); }
+
   std::vector<std::wstring> texts_;  // code order, none the beginning of another
-  std::wstring prefix_;              // what they all begin with
+  std::size_t prefix_ = 0;           // how many characters they all begin with alike
+  std::size_t key_ = 0;              // how many after those pick a run (all texts have them)
+  std::unordered_map<std::wstring_view, std::pair<std::size_t, std::size_t>> runs_;
 };
 
 struct Protection {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,60 @@ TEST(CacheSurveyTest, EntriesUnderAFavouriteStayInEveryArrivalOrder) {
       s.Run();
       EXPECT_EQ(ToDelete(list), c.deleted);
     } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Which entries hold a protected text, whatever the set of texts looks like. Each entry arrives
+// after a capitalised twin, which sorts as its equal and so directly before it, holds no
+// protected text and is not contained in it: only the containment can spare the entry.
+TEST(CacheSurveyTest, AnyProtectedTextAnywhereInTheEntrySparesIt) {
+  struct Case {
+    std::vector<std::wstring> markers;
+    std::wstring entry;
+    bool spared;
+    const char* why;
+  } cases[] = {
+      {{L"http://a.example/news"}, L"http://a.example/news/x", true, "at the start"},
+      {{L"http://a.example/news"},
+       L"http://r.example/?u=http://a.example/news/x",
+       true,
+       "later in the text"},
+      {{L"http://a.example/news"}, L"http://a.example/new", false, "a shorter text"},
+      {{L"http://a.example/news"}, L"http://a.example/News/x", false, "case counts"},
+      {{L"http://a.example", L"http://a.example/news/deep"},
+       L"http://a.example.org/",
+       true,
+       "the shorter of two texts, one the start of the other"},
+      {{L"http://b.example/q", L"http://b.example/r", L"http://b.example/s"},
+       L"http://b.example/r/1",
+       true,
+       "among texts that differ late"},
+      {{L"http://b.example/q", L"http://b.example/s"},
+       L"http://b.example/r/1",
+       false,
+       "between two texts"},
+      {{L"http://www.site1.example.com", L"http://www.site12.example.com", L"http://x"},
+       L"http://www.site12.example.com/a",
+       true,
+       "texts of different lengths"},
+      {{L"http://", L"http://z.example"}, L"ftp://h/http://", true, "a text that is the prefix"},
+      {{L"x.example", L"http://y.example"}, L"http://q/x.example/", true, "texts sharing nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s;
+    for (const std::wstring& m : c.markers) s.state.lstCache.SetTag(s.state.lstCache.Insert(m), 1);
+    std::wstring twin = c.entry;
+    for (wchar_t& ch : twin) ch = static_cast<wchar_t>(std::towupper(ch));
+    for (std::size_t at; (at = twin.find(L"HTTP://")) != std::wstring::npos;)
+      twin.replace(at, 7, L"http://");  // still filed as a normal entry
+    s.mp.cache.Add(twin, 1);
+    s.mp.cache.Add(c.entry, 1);
+    s.Run();
+    const std::vector<std::wstring> deleted = ToDelete(s.state.lstCache);
+    ASSERT_EQ(s.state.lstCache.Count(), static_cast<std::int32_t>(c.markers.size()) + 2)
+        << "both arrive in the list, the entry directly after its twin";
+    EXPECT_EQ(std::find(deleted.begin(), deleted.end(), c.entry) == deleted.end(), c.spared);
   }
 }
 
