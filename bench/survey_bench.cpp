@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cwctype>
 #include <map>
 #include <new>
@@ -184,8 +185,15 @@ const Cache& MakeCache(int n) {
   return c;
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Result {
   double surveySeconds = 1e9, deleteSeconds = 1e9;
+  double surveyCpuSeconds = 1e9;  // processor time, which other work on the machine disturbs less
   double peakBytes = 0;
   std::size_t urlChars = 0;
 };
@@ -226,9 +234,11 @@ void BM_Survey(benchmark::State& st) {
       }
       RunContext run{cfg, state, sys, view};
       st.ResumeTiming();
+      const double c0 = CpuSeconds();
       auto t0 = std::chrono::steady_clock::now();
       SurveyCache(run);
       auto t1 = std::chrono::steady_clock::now();
+      const double c1 = CpuSeconds();
       DeleteListed(run, state.lstCache, state.colOther->Count());
       DeleteOther(run, *state.colOther);
       DeleteListed(run, state.lstVisit, state.colOldVisit->Count());
@@ -237,6 +247,7 @@ void BM_Survey(benchmark::State& st) {
       auto t2 = std::chrono::steady_clock::now();
       st.PauseTiming();
       r.surveySeconds = std::min(r.surveySeconds, std::chrono::duration<double>(t1 - t0).count());
+      r.surveyCpuSeconds = std::min(r.surveyCpuSeconds, c1 - c0);
       r.deleteSeconds = std::min(r.deleteSeconds, std::chrono::duration<double>(t2 - t1).count());
       r.peakBytes = static_cast<double>(gPeak.load() - base);
       st.counters["lstCache"] = state.lstCache.Count();
@@ -272,17 +283,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n%-9s %9s %12s %12s %11s %10s %9s\n", "collation", "entries", "survey ns/e",
-              "delete ns/e", "peak B/e", "peak/URL", "growth");
+  std::printf("\n%-9s %9s %12s %12s %12s %11s %10s %9s\n", "collation", "entries", "survey ns/e",
+              "survey CPU", "delete ns/e", "peak B/e", "peak/URL", "growth");
   for (int coll : {0, 1}) {
     for (const auto& [k, r] : wisket::gResults) {
       if (k.first != coll) continue;
       double growth = 0;
       auto prev = wisket::gResults.find({coll, k.second / 10});
       if (prev != wisket::gResults.end()) growth = r.surveySeconds / prev->second.surveySeconds;
-      std::printf("%-9s %9d %12.0f %12.0f %11.0f %10.2f %9s\n", coll ? "memory" : "keysized",
-                  k.second, r.surveySeconds * 1e9 / k.second, r.deleteSeconds * 1e9 / k.second,
-                  r.peakBytes / k.second, r.peakBytes / static_cast<double>(r.urlChars),
+      std::printf("%-9s %9d %12.0f %12.0f %12.0f %11.0f %10.2f %9s\n", coll ? "memory" : "keysized",
+                  k.second, r.surveySeconds * 1e9 / k.second, r.surveyCpuSeconds * 1e9 / k.second,
+                  r.deleteSeconds * 1e9 / k.second, r.peakBytes / k.second,
+                  r.peakBytes / static_cast<double>(r.urlChars),
                   growth != 0 ? (std::to_string(growth).substr(0, 5) + "x").c_str() : "-");
     }
   }

@@ -72,6 +72,8 @@ class ProtectedTexts {
       std::size_t end = i + 1;
       while (end < texts_.size() && Key(texts_[end]) == key) ++end;
       runs_.emplace(key, std::make_pair(i, end));
+      const std::size_t bit = Mix(key) % kFilterBits;
+      filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
       i = end;
     }
   }
@@ -83,7 +85,10 @@ class ProtectedTexts {
          at = whole.find(Prefix(), at + 1)) {
       const std::wstring_view rest = whole.substr(at);
       if (rest.size() < prefix_ + key_) break;  // nor will any later place hold a text
-      const auto run = runs_.find(Key(rest));
+      const std::wstring_view key = Key(rest);
+      const std::size_t bit = Mix(key) % kFilterBits;
+      if (!(filter_[bit / 64] >> (bit % 64) & 1)) continue;  // no text has this key
+      const auto run = runs_.find(key);
       if (run == runs_.end()) continue;
       const auto begin = texts_.begin() + static_cast<std::ptrdiff_t>(run->second.first);
       const auto end = texts_.begin() + static_cast<std::ptrdiff_t>(run->second.second);
@@ -98,6 +103,15 @@ class ProtectedTexts {
 
  private:
   static constexpr std::size_t kMaxKeyChars = 16;
+  // One bit per hash of a key, so that most entries, which hold no protected text, are answered
+  // from a small table that stays in the processor's cache, without touching the texts.
+  static constexpr std::size_t kFilterBits = 1 << 16;
+
+  static std::size_t Mix(std::wstring_view key) {
+    std::uint32_t h = 2166136261u;
+    for (wchar_t c : key) h = (h ^ static_cast<std::uint32_t>(c)) * 16777619u;
+    return h;
+  }
 
   std::wstring_view Prefix() const { return std::wstring_view(texts_.front()).substr(0, prefix_); }
   std::wstring_view Key(std::wstring_view text) const { return text.substr(prefix_, key_); }
@@ -106,6 +120,7 @@ class ProtectedTexts {
   std::size_t prefix_ = 0;           // how many characters they all begin with alike
   std::size_t key_ = 0;              // how many after those pick a run (all texts have them)
   std::unordered_map<std::wstring_view, std::pair<std::size_t, std::size_t>> runs_;
+  std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(kFilterBits / 64);
 };
 
 struct Protection {
