@@ -113,7 +113,10 @@ class ProtectedTexts {
     return h;
   }
 
-  std::wstring_view Prefix() const { return std::wstring_view(texts_.front()).substr(0, prefix_); }
+  std::wstring_view Prefix() const {
+    const std::wstring_view first = texts_.front();
+    return first.substr(0, prefix_);
+  }
   std::wstring_view Key(std::wstring_view text) const { return text.substr(prefix_, key_); }
 
   std::vector<std::wstring> texts_;  // code order, none the beginning of another

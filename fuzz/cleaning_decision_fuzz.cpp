@@ -71,7 +71,7 @@ std::wstring Utf7(const std::wstring& text) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::wstring out;
   for (wchar_t c : text) {
-    const auto u = static_cast<std::uint32_t>(c);
+    const auto u = static_cast<std::uint32_t>(c);  // NOLINT(bugprone-signed-char-misuse)
     if (c == L'+') {
       out += L"+-";
     } else if (u < 0x80) {

@@ -19,7 +19,7 @@ const wchar_t kAlphabet[] =
 
 // The fold written out pair by pair from its definition, apart from the one the match uses.
 wchar_t Fold(wchar_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
+  const auto u = static_cast<std::uint32_t>(c);  // NOLINT(bugprone-signed-char-misuse)
   auto plus = [&](std::uint32_t d) { return static_cast<wchar_t>(u + d); };
   if (u >= 'A' && u <= 'Z') return plus(0x20);
   if ((u >= 0xC0 && u <= 0xD6) || (u >= 0xD8 && u <= 0xDE)) return plus(0x20);
@@ -73,7 +73,8 @@ std::vector<Token> Tokenize(const std::wstring& p) {
         }
         t.folded.assign(0x10000, false);
         for (auto [lo, hi] : t.ranges)
-          for (std::uint32_t x = static_cast<std::uint32_t>(lo);
+          for (std::uint32_t x =
+                   static_cast<std::uint32_t>(lo);  // NOLINT(bugprone-signed-char-misuse)
                x <= static_cast<std::uint32_t>(hi); ++x)
             t.folded[static_cast<std::uint32_t>(Fold(static_cast<wchar_t>(x))) & 0xFFFF] = true;
         i = close;
