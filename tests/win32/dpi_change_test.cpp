@@ -3,6 +3,8 @@
 // at the rectangle Windows suggests, with fonts of the new size.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -110,6 +112,11 @@ TEST(DpiChange, TheSettingsWindowLaysItselfOutFromItsTableAtEachDpi) {
         EXPECT_GE(r.bottom - r.top, Px(row.Height, dpi)) << Describe(r);
       }
     }
+    // The tree's pictures are the small-icon size of the DPI (16 px at 96 DPI), and its items
+    // are as tall as them at least.
+    const LRESULT itemHeight = SendMessageW(
+        FindDescendantById(window, win32::ControlId(Ctl::trvBm)), TVM_GETITEMHEIGHT, 0, 0);
+    EXPECT_GE(itemHeight, MulDiv(16, dpi, 96));
     // The font follows the DPI: a one-line label is as tall as its text.
     const RECT label = InParent(FindDescendantById(window, win32::ControlId(Ctl::lblDay0)));
     if (next == screen) labelHeightAtScreen = label.bottom - label.top;
