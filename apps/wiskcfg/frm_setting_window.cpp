@@ -19,6 +19,8 @@ constexpr UINT kDeferredFocus = WM_APP + 1;
 // Posted when a tab change was refused: a tab strip told to change by TCM_SETCURFOCUS moves
 // its selection even when the change is refused, so it is put back once it has done so.
 constexpr UINT kRestoreTab = WM_APP + 2;
+// Posted when the focus has moved into a control, for the default button's look.
+constexpr UINT kFocusMoved = WM_APP + 3;
 
 FrmSettingWindow* g_window = nullptr;  // the program's one window, for the focus hook
 
@@ -86,6 +88,12 @@ int FrmSettingWindow::Run() {
       RECT r;
       GetWindowRect(msg.hwnd, &r);
       ShowHelpPopup(platform_.shell, window_, msg.hwnd, POINT{(r.left + r.right) / 2, r.bottom});
+      continue;
+    }
+    if (window_ && msg.message == WM_KEYDOWN &&
+        (msg.hwnd == window_ || IsChild(window_, msg.hwnd)) && GetKeyState(VK_CONTROL) < 0 &&
+        (msg.wParam == VK_TAB || msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR)) {
+      SwitchPage();
       continue;
     }
     if (window_ && IsDialogMessageW(window_, &msg)) continue;
@@ -293,6 +301,25 @@ void FrmSettingWindow::ReportLayout() const {
   DWORD written = 0;
   WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp go to the other page, as a click on
+// its tab does: the tab strip asks first (TCN_SELCHANGING), so a day box that fails keeps the
+// page. With two pages, forwards and backwards are the same page.
+void FrmSettingWindow::SwitchPage() {
+  if (!form_ || closing_) return;
+  HWND tabs = Control(Ctl::TabStrip1);
+  const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+  SendMessageW(tabs, TCM_SETCURFOCUS, current == 0 ? 1 : 0, 0);
+}
+
+// As in a dialog: a push button that has the focus is the default (Enter presses it) and looks
+// it; otherwise OK is.
+void FrmSettingWindow::ShowDefaultButton(Ctl focused) {
+  defaultButton_ = focused == Ctl::cmdCancel ? Ctl::cmdCancel : Ctl::cmdOk;
+  for (Ctl button : {Ctl::cmdOk, Ctl::cmdCancel})
+    SendMessageW(Control(button), BM_SETSTYLE,
+                 button == defaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 int FrmSettingWindow::IndexOf(Ctl c) {
@@ -551,7 +578,7 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case DM_GETDEFID:
-      return MAKELRESULT(IDOK, DC_HASDEFID);
+      return MAKELRESULT(ControlId(defaultButton_), DC_HASDEFID);
     case WM_NEXTDLGCTL: {
       // The dialog keys (Tab, a label's access key) ask the window for this, as a dialog
       // would answer it: the given control, or the next or previous one in the Tab order.
@@ -599,6 +626,9 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         SendMessageW(Control(Ctl::TabStrip1), TCM_SETCURSEL,
                      static_cast<WPARAM>(form_->SelectedTab() - 1), 0);
       return 0;
+    case kFocusMoved:
+      if (!closing_) ShowDefaultButton(Find(reinterpret_cast<HWND>(wParam)));
+      return 0;
     case kDeferredFocus: {
       const int c = static_cast<int>(wParam);
       if (c >= 0 && c < kControlCount && !closing_) ::SetFocus(hwnd_[c]);
@@ -642,6 +672,7 @@ LRESULT CALLBACK FrmSettingWindow::FocusHook(int code, WPARAM wParam, LPARAM lPa
   if (code == HCBT_SETFOCUS && self && self->form_ && !self->closing_) {
     const Ctl gaining = self->Find(reinterpret_cast<HWND>(wParam));
     if (gaining != Ctl::Count && !self->form_->FocusArrived(gaining)) return 1;
+    PostMessageW(self->window_, kFocusMoved, wParam, 0);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -67,6 +67,8 @@ class FrmSettingWindow final : public SettingView, private Window {
   void SetClientSize(SIZE client, const POINT* topLeft);
   static int IndexOf(Ctl c);
   void ReportLayout() const;
+  void SwitchPage();
+  void ShowDefaultButton(Ctl focused);
   static int PageOf(Ctl page);
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
@@ -93,6 +95,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   Dpi dpi_;
   std::array<int, 2> pageLeft_{};  // the pages' left edges in twips, as last placed
   std::array<LayoutRect, kControlCount> places_{};  // every control's place, as laid out
+  Ctl defaultButton_ = Ctl::cmdOk;
   bool hourglass_ = false;
   bool closing_ = false;
   // Set while the window changes a control on the object's behalf, so that the control's

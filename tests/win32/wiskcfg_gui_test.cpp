@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/wiskcfg/control_ids.h"
 #include "settings/frm_setting.h"
@@ -74,6 +76,10 @@ class WiskcfgGuiTest : public ::testing::Test {
   bool Enabled(Ctl c) const { return IsWindowEnabled(Get(c)) != FALSE; }
   std::wstring TextOf(Ctl c) const { return Text(Get(c)); }
   void Click(Ctl c) const { SendMessageW(Get(c), BM_CLICK, 0, 0); }
+  // Moves the focus as the dialog keys do, through the window.
+  void SetFocusTo(Ctl c) const {
+    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Get(c)), TRUE);
+  }
   void Type(Ctl c, const wchar_t* text) const {
     SendMessageW(Get(c), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
@@ -351,6 +357,78 @@ TEST_F(WiskcfgGuiTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
   Click(Ctl::cmdCancel);
   ASSERT_TRUE(Closed());
   EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1)) << "the last OK failed";
+}
+
+// Keys typed by the user, through the system's input queue, so that Ctrl reads as held.
+void Keys(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [key, down] : keys) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(WiskcfgGuiTest, CtrlTabAndCtrlPageDownSwitchPagesButNotPastADueDayBox) {
+  ASSERT_TRUE(Open(" 32 \r\n\r\n\r\n"));
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 3000));
+  Keys({{VK_CONTROL, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_CONTROL, false}});
+  EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 1; }, 3000)) << "Ctrl+Tab";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Get(Ctl::fraStage1)) != FALSE; }, 3000));
+  Keys({{VK_CONTROL, true}, {VK_NEXT, true}, {VK_NEXT, false}, {VK_CONTROL, false}});
+  EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 0; }, 3000)) << "Ctrl+PageDown";
+  Keys({{VK_CONTROL, true},
+        {VK_SHIFT, true},
+        {VK_TAB, true},
+        {VK_TAB, false},
+        {VK_SHIFT, false},
+        {VK_CONTROL, false}});
+  EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 1; }, 3000)) << "Ctrl+Shift+Tab";
+  Keys({{VK_CONTROL, true}, {VK_PRIOR, true}, {VK_PRIOR, false}, {VK_CONTROL, false}});
+  EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 0; }, 3000)) << "Ctrl+PageUp";
+
+  // A day box that is not a number keeps its page, as against a click on the tab.
+  Type(Ctl::txtDay0, L"ab");
+  SetFocusTo(Ctl::txtDay0);
+  Keys({{VK_CONTROL, true}, {VK_NEXT, true}, {VK_NEXT, false}, {VK_CONTROL, false}});
+  Sleep(500);
+  EXPECT_EQ(CurrentTab(), 0);
+  EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(WiskcfgGuiTest, TheDefaultButtonLookFollowsTheFocusAndEnterPressesIt) {
+  ASSERT_TRUE(Open(" 0 \r\n\r\n\r\n"));
+  auto isDefault = [&](Ctl c) {
+    return (GetWindowLongW(Get(c), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  EXPECT_TRUE(isDefault(Ctl::cmdOk));
+  SetFocusTo(Ctl::cmdOk);
+  PostMessageW(Get(Ctl::cmdOk), WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(WaitFor([&] { return isDefault(Ctl::cmdCancel); }, 3000)) << "Tab onto Cancel";
+  EXPECT_FALSE(isDefault(Ctl::cmdOk));
+  PostMessageW(Get(Ctl::cmdCancel), WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(WaitFor([&] { return isDefault(Ctl::cmdOk); }, 3000)) << "Tab past the buttons";
+  EXPECT_FALSE(isDefault(Ctl::cmdCancel));
+
+  SetFocusTo(Ctl::cmdCancel);
+  ASSERT_TRUE(WaitFor([&] { return isDefault(Ctl::cmdCancel); }, 3000));
+  PostMessageW(Get(Ctl::cmdCancel), WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(Closed()) << "Enter pressed the focused Cancel";
+  EXPECT_EQ(SettingsFile(), " 0 \r\n\r\n\r\n") << "nothing written";
+}
+
+TEST_F(WiskcfgGuiTest, FullWidthDigitsInADayBoxAreTheirNumber) {
+  ASSERT_TRUE(Open(" 32 \r\n\r\n\r\n"));
+  Type(Ctl::txtDay0, L"\uFF11\uFF12");
+  Click(Ctl::cmdOk);
+  ASSERT_TRUE(Closed()) << "accepted";
+  EXPECT_EQ(SettingsFile(), " 32 \r\n\r\n\r\n12\r\n90\r\n");
 }
 
 TEST_F(WiskcfgGuiTest, AccessKeysHelpKeyAndEscape) {
