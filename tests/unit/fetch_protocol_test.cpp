@@ -124,6 +124,9 @@ struct FakeKeptFetch {
   std::vector<std::uint32_t> sizesPassed, firstWords, allocated;
   int releases = 0, copies = 0;
 
+  FakeKeptFetch() = default;
+  FakeKeptFetch(const FakeKeptFetch&) = delete;
+  FakeKeptFetch& operator=(const FakeKeptFetch&) = delete;
   ~FakeKeptFetch() { std::free(kept.data); }
 
   bool Run(SizingCall sizing) {
