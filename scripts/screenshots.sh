@@ -18,8 +18,10 @@ out=$top/docs/screenshots
 
 # Test screenshot : picture in the README : pixels in 1,000 that --check lets differ.
 pictures=(
-  "wiskcfg-page1:settings-options:1"
+  "wiskcfg-page1-english:settings-options:1"
   "wiskcfg_tree_page:settings-favorites:1"
+  "wiskcfg-page1:settings-options-japanese:1"
+  "wiskcfg-page2:settings-favorites-japanese:1"
   "cleaner-english:cleaner-progress:20"
   "cleaner-japanese:cleaner-progress-japanese:20"
 )

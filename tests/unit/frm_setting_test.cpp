@@ -414,7 +414,7 @@ TEST_F(FrmSettingTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
     Ctl box;
     const char* label;
   } const kCases[] = {{Ctl::txtOrg, "\"Except organizations\""},
-                      {Ctl::txtStr, "\"Except servers whose name contains\""}};
+                      {Ctl::txtStr, "\"Except server names containing\""}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(Name(c.box));
     MemoryPlatform p;

@@ -187,8 +187,6 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
 
 // Any user interface language but Japanese gets the English table, every text of it.
 TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
-  const std::wstring favorites = FavoritesFolder();
-  WriteBytes(favorites + L"\\Example.url", "[InternetShortcut]\r\nURL=http://www.example.com/\r\n");
   ASSERT_TRUE(Open(" 32 \r\nne\r\nhomepage|members\r\n"));
   EXPECT_EQ(Text(window_), L"Internet Explorer Wisket Settings");
   struct Caption {
@@ -215,9 +213,6 @@ TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
     EXPECT_EQ(TextOf(c.control), c.text);
   }
   Screenshot(L"wiskcfg-page1-english");
-  SelectTab(1);
-  EXPECT_TRUE(IsWindowVisible(Get(Ctl::trvBm)));
-  Screenshot(L"wiskcfg-page2-english");
   Click(Ctl::cmdCancel);
   EXPECT_TRUE(Closed());
 }
@@ -342,7 +337,7 @@ TEST_F(WiskcfgGuiTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
   PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
   std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
   ASSERT_TRUE(box);
-  EXPECT_NE(box->text.find(L"\"Except servers whose name contains\""), std::wstring::npos)
+  EXPECT_NE(box->text.find(L"\"Except server names containing\""), std::wstring::npos)
       << box->text.c_str();
   EXPECT_TRUE(DismissMessageBox(*box));
   const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
