@@ -17,6 +17,7 @@ class ProfileFiles {
   // Replaces an existing file in one step with `bytes`: written beside it, flushed, then put in
   // its place keeping its attributes, security and streams, so that whatever happens the file
   // holds either its old bytes or the new ones. Never creates a file; refuses a read-only one.
+  // Called with the lock held; copies that a stopped writer left beside the file are removed.
   virtual Status Replace(const std::wstring& file, const std::string& bytes) = 0;
   // The lock both programs take around one file's read-modify-replace, held for that one file.
   // Fails when it cannot be had in a few seconds; then nothing is written.

@@ -161,8 +161,8 @@ std::string Encode(const std::wstring& text, TextEncoding e, CodePage& codes) {
   const bool big = e == TextEncoding::Utf16Be;
   std::string out;
   out.reserve(text.size() * 2);
-  for (wchar_t c : text) {
-    const auto unit = static_cast<std::uint16_t>(c);
+  for (const wchar_t c : text) {
+    const auto unit = static_cast<std::uint32_t>(c) & 0xFFFFu;
     const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
     out.push_back(big ? hi : lo);
     out.push_back(big ? lo : hi);

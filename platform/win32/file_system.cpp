@@ -90,13 +90,7 @@ Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::str
   std::wstring temp;
   const DWORD kept = old != INVALID_FILE_ATTRIBUTES ? old & kKeptAttributes : 0;
   if (Status written = WriteBeside(path, bytes, kept, temp); !written) return written;
-  if (!MoveFileExW(temp.c_str(), path.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Status failed = LastErrorStatus(L"Cannot replace " + path);
-    RemoveCopy(temp);
-    return failed;
-  }
-  return Status::Ok();
+  return PutInPlace(temp, path);
 }
 
 std::optional<FolderIdentity> Win32FileSystem::IdentifyFolder(const std::wstring& path) {

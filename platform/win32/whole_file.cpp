@@ -74,6 +74,21 @@ Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD att
   return written;
 }
 
+Status WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastErrorStatus(L"Cannot create " + path);
+  return WriteAll(file.get(), bytes, path);
+}
+
+Status PutInPlace(const std::wstring& temp, const std::wstring& path) {
+  if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Status::Ok();
+  Status failed = LastErrorStatus(L"Cannot replace " + path);
+  RemoveCopy(temp);
+  return failed;
+}
+
 void RemoveCopy(const std::wstring& temp) {
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(temp.c_str());

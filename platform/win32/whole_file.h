@@ -19,6 +19,14 @@ Status ReadWholeFile(const std::wstring& path, std::string& bytes);
 Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD attributes,
                    std::wstring& temp);
 
+// Writes a whole file (or an alternate stream, "file:name"), replacing what it held.
+Status WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// Renames the copy over the file in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH): whatever happens, the file holds its old bytes or the copy's. On a
+// failure the copy is deleted.
+Status PutInPlace(const std::wstring& temp, const std::wstring& path);
+
 // Deletes a copy that was not put in place.
 void RemoveCopy(const std::wstring& temp);
 

@@ -15,7 +15,8 @@ class ByteCodePage final : public CodePage {
  public:
   std::string ToAnsi(const std::wstring& text) override {
     std::string out;
-    for (wchar_t c : text) out.push_back(static_cast<std::uint32_t>(c) < 0x100 ? char(c) : '?');
+    for (wchar_t c : text)
+      out.push_back(static_cast<std::uint32_t>(c) < 0x100 ? static_cast<char>(c) : '?');
     return out;
   }
   std::wstring FromAnsi(const std::string& bytes) override {

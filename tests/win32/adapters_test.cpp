@@ -231,6 +231,22 @@ TEST(Win32FileSystem, NamesOutsideTheAnsiCodePageSurvive) {
   wintest::RemoveTree(root);
 }
 
+TEST(Win32ProfileFiles, AReplacementRemovesTheCopiesAStoppedWriterLeftBeside) {
+  const std::wstring root = TempFolder() + L"wisket-left-" + std::to_wstring(GetTickCount());
+  ASSERT_TRUE(wintest::MakeFolders(root));
+  const std::wstring file = root + L"\\a.url";
+  for (const wchar_t* name : {L"a.url", L"a.url.77-0.tmp", L"a.url.notes.tmp", L"b.url.77-0.tmp"})
+    ASSERT_TRUE(wintest::WriteBytes(root + L"\\" + name, "x"));
+  win32::Win32ProfileFiles profiles;
+  ASSERT_TRUE(profiles.Lock());
+  EXPECT_TRUE(profiles.Replace(file, "[Wisket]\r\nEx=Off\r\n"));
+  profiles.Unlock();
+  EXPECT_FALSE(wintest::FileExists(root + L"\\a.url.77-0.tmp"));
+  EXPECT_TRUE(wintest::FileExists(root + L"\\a.url.notes.tmp")) << "not a copy of ours";
+  EXPECT_TRUE(wintest::FileExists(root + L"\\b.url.77-0.tmp")) << "another file's";
+  wintest::RemoveTree(root);
+}
+
 TEST(Win32FileSystem, FailuresNameTheFile) {
   win32::Win32FileSystem files;
   const std::wstring missing = TempFolder() + L"wisket-missing-folder\\Wiskrun.set";

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
@@ -18,17 +19,6 @@ namespace {
 const std::wstring kIconUrl = L"http://www.example.com/favicon.ico";
 const std::wstring kOtherIconUrl = L"http://other.example.org/favicon.ico";
 const std::wstring kTraversalUrl = L"http://evil.example/..\\..\\Start Menu\\x.exe";
-
-// Commits one cache entry whose local file holds `content`.
-void CacheWithFile(const std::wstring& url, const std::string& content) {
-  wchar_t file[MAX_PATH] = L"";
-  ASSERT_TRUE(CreateUrlCacheEntryW(url.c_str(), 0, L"ico", file, 0)) << GetLastError();
-  ASSERT_TRUE(WriteBytes(file, content));
-  FILETIME zero{};
-  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
-                                   nullptr, nullptr))
-      << GetLastError();
-}
 
 std::string Ansi(const std::wstring& s) {
   int n = WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -53,10 +43,8 @@ class IconE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.ok());
-    fav = FavoritesFolder();
+    fav = EmptyFavoritesFolder();
     ASSERT_FALSE(fav.empty());
-    RemoveTree(fav);
-    ASSERT_TRUE(MakeFolders(fav));
     iconDir = fav + L"\\Icon";
   }
   void Add(const std::wstring& name, const std::string& bytes) {
@@ -73,8 +61,8 @@ class IconE2eTest : public ::testing::Test {
 };
 
 TEST_F(IconE2eTest, WebIconsAreCopiedIntoTheHiddenIconFolderAndTheShortcutsPointThere) {
-  CacheWithFile(kIconUrl, "ICON-A");
-  CacheWithFile(kOtherIconUrl, "ICON-B");
+  CommitWithFile(kIconUrl, "ICON-A");
+  CommitWithFile(kOtherIconUrl, "ICON-B");
   const std::string excludedMark = "[Wisket]\r\nEx=Off\r\n";
   Add(L"Example.url", Shortcut(L"http://www.example.com/", kIconUrl));
   Add(L"Example again.url", Shortcut(L"http://www.example.com/news/", kIconUrl));
@@ -117,7 +105,7 @@ TEST_F(IconE2eTest, WebIconsAreCopiedIntoTheHiddenIconFolderAndTheShortcutsPoint
 }
 
 TEST_F(IconE2eTest, IconNotCachedOrNotAPlainNameLeavesTheShortcutByteForByte) {
-  CacheWithFile(kTraversalUrl, "MZ-not-an-icon");
+  CommitWithFile(kTraversalUrl, "MZ-not-an-icon");
   const std::string notCached = Shortcut(L"http://a.example/", L"http://a.example/favicon.ico");
   const std::string traversal = Shortcut(L"http://evil.example/", kTraversalUrl);
   Add(L"Not cached.url", notCached);

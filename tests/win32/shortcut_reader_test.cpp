@@ -49,10 +49,13 @@ class Generator {
       name[static_cast<std::size_t>(Pick(static_cast<int>(name.size())))] = Odd();
     return name;
   }
-  wchar_t Odd() { return kOddLetters[static_cast<std::size_t>(Pick(int(kOddLetters.size())))]; }
+  wchar_t Odd() {
+    return kOddLetters[static_cast<std::size_t>(Pick(static_cast<int>(kOddLetters.size())))];
+  }
   std::wstring Blanks() {
     std::wstring out;
-    while (Chance(30)) out += kBlanks[static_cast<std::size_t>(Pick(int(kBlanks.size())))];
+    while (Chance(30))
+      out += kBlanks[static_cast<std::size_t>(Pick(static_cast<int>(kBlanks.size())))];
     return out;
   }
   std::wstring Value() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <lmcons.h>
 
+#include "tests/win32/support/harness.h"
+
 namespace wisket::wintest {
 
 std::wstring LoginName() {
@@ -33,6 +35,16 @@ void Commit(const std::wstring& url, DWORD type) {
   ASSERT_TRUE(
       CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type, nullptr, 0, nullptr, nullptr))
       << "a URL of " << url.size() << " characters, error " << GetLastError();
+}
+
+void CommitWithFile(const std::wstring& url, const std::string& content) {
+  wchar_t file[MAX_PATH] = L"";
+  ASSERT_TRUE(CreateUrlCacheEntryW(url.c_str(), 0, L"ico", file, 0)) << GetLastError();
+  ASSERT_TRUE(WriteBytes(file, content));
+  FILETIME zero{};
+  ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
+                                   nullptr, nullptr))
+      << GetLastError();
 }
 
 void Commit(const std::wstring& url, DWORD type, std::uint64_t lastAccess, std::uint64_t expire) {

@@ -22,5 +22,7 @@ void Commit(const std::wstring& url, DWORD type = NORMAL_CACHE_ENTRY);
 // The same with chosen times: LastAccessTime exactly, ExpireTime rounded down to even seconds,
 // the resolution at which the cache keeps it.
 void Commit(const std::wstring& url, DWORD type, std::uint64_t lastAccess, std::uint64_t expire);
+// A normal entry whose local file in the cache holds `content` (a cached icon, for one).
+void CommitWithFile(const std::wstring& url, const std::string& content);
 
 }  // namespace wisket::wintest

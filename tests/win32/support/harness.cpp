@@ -169,6 +169,13 @@ std::wstring FavoritesFolder() {
   return buffer;
 }
 
+std::wstring EmptyFavoritesFolder() {
+  std::wstring fav = FavoritesFolder();
+  if (fav.empty()) return fav;
+  RemoveTree(fav);
+  return MakeFolders(fav) ? fav : L"";
+}
+
 // ---- Files -------------------------------------------------------------------------------
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {

@@ -34,6 +34,8 @@ std::wstring StandInDll(const std::wstring& name);
 bool PreferNativeDll(const wchar_t* dll, const wchar_t* order);
 // The user's favourites folder as the shell gives it (CSIDL_FAVORITES), without a trailing "\".
 std::wstring FavoritesFolder();
+// The favourites folder emptied (made when missing); empty when there is none to be had.
+std::wstring EmptyFavoritesFolder();
 
 // ---- Files -------------------------------------------------------------------------------
 
