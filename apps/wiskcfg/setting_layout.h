@@ -35,7 +35,8 @@ struct Row {
 inline constexpr Ctl kWindow = Ctl::Count;
 
 // The window's controls: within each container, in the order of their stacking from the top,
-// which is also the order of the Tab key. The check boxes that lie on a frame's top edge come
+// which is also the order of the Tab key; a box comes straight after its label, which names it
+// for a screen reader. The check boxes that lie on a frame's top edge come
 // before their frame so that they cover its line; the tab strip comes last so that the pages
 // lie on it.
 inline constexpr Row kLayout[] = {
@@ -47,13 +48,13 @@ inline constexpr Row kLayout[] = {
     {Ctl::chkLAP0, Kind::Check, Ctl::fraStage0, 120, 1380, 2250, 255, IDS_CHK_LAP0, 1003, kNone},
     {Ctl::fraLAP0, Kind::Frame, Ctl::fraStage0, 0, 1380, 2835, 975, 0, 1003, kBorder},
     {Ctl::lblDay0, Kind::Label, Ctl::fraLAP0, 180, 480, 1305, 180, IDS_LBL_DAY0, 1003, kNone},
-    {Ctl::updDay0, Kind::UpDown, Ctl::fraLAP0, 2325, 465, 240, 225, 0, 1003, kNone},
     {Ctl::txtDay0, Kind::Edit, Ctl::fraLAP0, 1620, 435, 975, 285, 0, 1003, kDayBox},
+    {Ctl::updDay0, Kind::UpDown, Ctl::fraLAP0, 2325, 465, 240, 225, 0, 1003, kNone},
     {Ctl::chkLAP1, Kind::Check, Ctl::fraStage0, 3180, 1380, 2100, 255, IDS_CHK_LAP1, 1004, kNone},
     {Ctl::fraLAP1, Kind::Frame, Ctl::fraStage0, 3060, 1380, 2835, 975, 0, 1004, kBorder},
     {Ctl::lblDay1, Kind::Label, Ctl::fraLAP1, 180, 480, 1305, 180, IDS_LBL_DAY1, 1004, kNone},
-    {Ctl::updDay1, Kind::UpDown, Ctl::fraLAP1, 2325, 480, 240, 225, 0, 1004, kNone},
     {Ctl::txtDay1, Kind::Edit, Ctl::fraLAP1, 1620, 450, 975, 285, 0, 1004, kDayBox},
+    {Ctl::updDay1, Kind::UpDown, Ctl::fraLAP1, 2325, 480, 240, 225, 0, 1004, kNone},
     {Ctl::chkRoot, Kind::Check, Ctl::fraStage0, 120, 2465, 5655, 375, IDS_CHK_ROOT, 1005, kNone},
     {Ctl::fraRoot, Kind::Frame, Ctl::fraStage0, 0, 2520, 5895, 1800, 0, 1005, kBorder},
     {Ctl::lblHead0, Kind::Label, Ctl::fraRoot, 240, 510, 1635, 180, IDS_LBL_HEAD0, 1006, kNone},

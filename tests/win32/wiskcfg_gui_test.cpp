@@ -212,6 +212,11 @@ TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
     SCOPED_TRACE(ControlId(c.control));
     EXPECT_EQ(TextOf(c.control), c.text);
   }
+  // A screen reader names a box by the label just before it.
+  for (auto [label, box] :
+       {std::pair{Ctl::lblDay0, Ctl::txtDay0}, std::pair{Ctl::lblDay1, Ctl::txtDay1},
+        std::pair{Ctl::lblHead0, Ctl::txtOrg}, std::pair{Ctl::lblHead1, Ctl::txtStr}})
+    EXPECT_EQ(GetWindow(Get(box), GW_HWNDPREV), Get(label)) << ControlId(box);
   Screenshot(L"wiskcfg-page1-english");
   Click(Ctl::cmdCancel);
   EXPECT_TRUE(Closed());
