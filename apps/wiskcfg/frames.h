@@ -13,7 +13,13 @@ struct FrameLook {
   bool Border = false;
   std::wstring Caption;
   HFONT Font = nullptr;
+  // The tab strip whose body the frame lies on: with visual styles the frame paints that body
+  // under itself, so the page has no band of another colour around it.
+  HWND Tab = nullptr;
 };
+
+// True when the program's windows are drawn with visual styles; the classic look otherwise.
+bool Themed();
 
 // Registers the frame class (kFrameClass).
 void RegisterFrameClass(HINSTANCE instance);

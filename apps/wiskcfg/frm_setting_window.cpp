@@ -332,6 +332,8 @@ int FrmSettingWindow::PageOf(Ctl page) { return page == fraStage(0) ? 0 : 1; }
 
 void FrmSettingWindow::CreateControls() {
   for (const Row& row : kLayout) CreateControl(row);
+  // Every page and frame lies on the tab strip's body, made last.
+  for (FrameLook& look : frames_) look.Tab = Control(Ctl::TabStrip1);
   // Stack every control in the table's order (see kLayout).
   for (const Row& row : kLayout)
     SetWindowPos(Control(row.Name), HWND_BOTTOM, 0, 0, 0, 0,
@@ -602,7 +604,14 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         SetTextColor(dc,
                      GetSysColor(IsWindowEnabled(reinterpret_cast<HWND>(lParam)) ? COLOR_BTNTEXT
                                                                                  : COLOR_GRAYTEXT));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        // With visual styles the frame under the label has painted the tab's body.
+        return reinterpret_cast<LRESULT>(Themed() ? GetStockObject(NULL_BRUSH)
+                                                  : GetSysColorBrush(COLOR_BTNFACE));
+      }
+      // A check box on a themed page lets the page's body show around its box and text.
+      if (c != Ctl::Count && RowOf(c).Type == Kind::Check && Themed()) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
       break;
     }
