@@ -1,5 +1,7 @@
 #include "apps/wiskrun/progress_window.h"
 
+#include <string>
+
 #include "apps/common/resource.h"
 
 namespace wisket::win32 {
@@ -154,6 +156,44 @@ void ProgressWindow::SetCaption(const std::wstring& text) { SetWindowTextW(windo
 
 void ProgressWindow::SetCancelCaption(const std::wstring& text) {
   SetWindowTextW(cmdCancel_, text.c_str());
+  ReportLayout();
+}
+
+// For the layout tests: when WISKET_LAYOUT_REPORT names a file, a line for each text shown,
+// "<control> <what its text needs, wide and high> <its room, wide and high> <dpi>": the label
+// has the client area right of its left edge, the button its own size.
+void ProgressWindow::ReportLayout() const {
+  wchar_t path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", path, MAX_PATH)) return;
+  RECT client, label, button;
+  GetClientRect(window_, &client);
+  GetWindowRect(lblProgress_, &label);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&label), 2);
+  GetClientRect(cmdCancel_, &button);
+  std::string lines;
+  for (HWND control : {lblProgress_, cmdCancel_}) {
+    wchar_t text[256] = {};
+    GetWindowTextW(control, text, ARRAYSIZE(text));
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    const bool isLabel = control == lblProgress_;
+    const long roomWidth = isLabel ? client.right - label.left : button.right;
+    const long roomHeight = isLabel ? client.bottom - label.top : button.bottom;
+    lines += std::string(isLabel ? "label " : "button ") + std::to_string(need.right) + " " +
+             std::to_string(need.bottom) + " " + std::to_string(roomWidth) + " " +
+             std::to_string(roomHeight) + " " + std::to_string(dpi_.X) + "\n";
+  }
+  HANDLE file =
+      CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 void ProgressWindow::SetLabel(const std::wstring& text) {
@@ -162,6 +202,7 @@ void ProgressWindow::SetLabel(const std::wstring& text) {
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&before), 2);
   SetWindowTextW(lblProgress_, text.c_str());
   FitLabel();
+  ReportLayout();
   // A transparent label does not paint over its old text; the window's background under the
   // old and the new extent must be painted again first. Painting is not event processing: no
   // click is handled here.

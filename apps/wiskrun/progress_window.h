@@ -56,6 +56,7 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   // cmdCancel_Click: ends the process at once, wherever the run stands.
   [[noreturn]] void cmdCancel_Click();
   void FitLabel();
+  void ReportLayout() const;
   void OnDpiChanged(Dpi dpi, const RECT& suggested);
 
   HWND lblProgress_ = nullptr;

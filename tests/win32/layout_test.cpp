@@ -187,5 +187,49 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
   MessageFace(L"");
 }
 
+// The cleaner's window: each phase's label fits the window right of the label's left edge, and
+// Cancel's caption its button, in both languages and each message font of the matrix.
+TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
+  const char* matrix = std::getenv("WISKET_LAYOUT_MATRIX");
+  const bool full = matrix && std::string(matrix) == "full";
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring reportPath = std::wstring(temp) + L"wisket-cleaner-layout.txt";
+  SetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", reportPath.c_str());
+  struct Run {
+    Language language;
+    const wchar_t* messageFace;
+    bool full;
+  } const kRuns[] = {{Language::Inherited, L"", false},
+                     {Language::Japanese, L"", false},
+                     {Language::Inherited, L"DejaVu Sans", true},
+                     {Language::Japanese, L"IPAGothic", true}};
+  for (const Run& run : kRuns) {
+    if (run.full && !full) continue;
+    SCOPED_TRACE(run.language == Language::Japanese ? "Japanese" : "English");
+    MessageFace(run.messageFace);
+    DeleteFileW(reportPath.c_str());
+    // Every phase runs: history, cookies and old caches are on.
+    ProgramFolder folder(std::string(" 99 \r\n\r\n\r\n100\r\n40\r\n"));
+    ASSERT_TRUE(folder.ok());
+    Process cleaner = Process::Start(folder.Cleaner(), run.language);
+    ASSERT_TRUE(cleaner.WaitForExit(60000).has_value());
+    const std::string report = ReadBytes(reportPath).value_or("");
+    std::istringstream lines(report);
+    int seen = 0;
+    for (std::string line; std::getline(lines, line); ++seen) {
+      SCOPED_TRACE(line);
+      std::istringstream words(line);
+      std::string control;
+      int needWidth = 0, needHeight = 0, width = 0, height = 0, dpi = 0;
+      ASSERT_TRUE(words >> control >> needWidth >> needHeight >> width >> height >> dpi);
+      EXPECT_LE(needWidth, width) << "cut off";
+      EXPECT_LE(needHeight, height) << "cut off";
+    }
+    EXPECT_GE(seen, 2 * 8) << "a line per control for each phase's label";
+  }
+  MessageFace(L"");
+}
+
 }  // namespace
 }  // namespace wisket
