@@ -295,6 +295,23 @@ Status SetKey(std::string& bytes, CodePage& codes, const std::wstring& section,
   return Status::Ok();
 }
 
+// The edited bytes must be text whose lines are still the lines of the bytes (a line end added
+// after a last line that ends in a lead byte would be taken into that character), and whose keys
+// read back as written, where the reader can give a value back unchanged.
+bool ReadsBack(const std::string& bytes, CodePage& codes, const std::wstring& section,
+               const std::vector<KeyValue>& keys) {
+  std::vector<ByteLine> lines;
+  if (!SplitByteLines(bytes, DetectEncoding(bytes), codes, lines)) return false;
+  const ShortcutText text(bytes, codes);
+  for (const KeyValue& kv : keys) {
+    const std::wstring& v = kv.second;
+    const bool plain = v.size() < 255 && (v.empty() || (!IsBlank(v.front()) && !IsBlank(v.back()) &&
+                                                        v.front() != L'"' && v.front() != L'\''));
+    if (plain && text.Get(section, kv.first, 255) != v) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ShortcutText::ShortcutText(const std::string& bytes, CodePage& codes) {
@@ -333,6 +350,8 @@ Status SetKeys(std::string& bytes, CodePage& codes, const std::wstring& section,
     Status s = SetKey(edited, codes, section, kv.first, kv.second);
     if (!s) return s;
   }
+  if (!ReadsBack(edited, codes, section, keys))
+    return Unreadable(L"after the edit it would not read back as written.");
   bytes = std::move(edited);
   return Status::Ok();
 }

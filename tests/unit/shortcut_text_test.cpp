@@ -131,6 +131,10 @@ TEST(ShortcutTextTest, SetKeysLeavesWhatIsNotTextUntouched) {
   std::string joined = "[Wisket]\r\nA=\x81\nEx=On\r\n";
   EXPECT_FALSE(SetKeys(joined, dbcs, L"Wisket", kMarkOff));
   EXPECT_EQ(joined, "[Wisket]\r\nA=\x81\nEx=On\r\n");
+  // A lone lead byte at the very end would take the line end the edit adds after it.
+  std::string open = "[A]\r\nK=\x81";
+  EXPECT_FALSE(SetKeys(open, dbcs, L"Wisket", kMarkOff));
+  EXPECT_EQ(open, "[A]\r\nK=\x81");
 
   ByteCodePage codes;
   std::string bytes = "[Wisket]\r\n";
