@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.files.AddFile(path, std::string(reinterpret_cast<const char*>(data), size));
   for (DayWidth width : {DayWidth::Cleaner16, DayWidth::Settings32}) {
     Settings s;
-    Status st = ReadSettings(p.files, p.ansi, path, width, s);
+    const SettingsStatus st = ReadSettings(p.files, p.ansi, path, width, s);
     if (!st) {
-      if (st.message().empty()) std::abort();  // a failure must name itself
+      // A failure's report names the file.
+      if (SettingsFailureText(p.shell, path, st).find(path) == std::wstring::npos) std::abort();
       continue;
     }
     if (!s.DayLinesPresent && (s.CacheDays != 0 || s.CookieDays != 0)) std::abort();

@@ -42,9 +42,9 @@ constexpr std::size_t kMaxExactDigits = 9;
 
 }  // namespace
 
-bool ReadLocaleNumber(const std::wstring& wide, const std::wstring& decimalSeparator,
+bool ReadLocaleNumber(const std::wstring& typed, const std::wstring& decimalSeparator,
                       LocaleNumber& number) {
-  std::wstring text = wide;
+  std::wstring text = typed;
   for (wchar_t& c : text) c = Narrow(c);
   std::size_t i = 0, end = text.size();
   while (i < end && IsBlank(text[i])) ++i;

@@ -48,7 +48,7 @@ struct LocaleNumber {
   std::string Whole;     // digits before the separator, without leading zeros
   std::string Fraction;  // digits after it, without trailing zeros
 };
-bool ReadLocaleNumber(const std::wstring& text, const std::wstring& decimalSeparator,
+bool ReadLocaleNumber(const std::wstring& typed, const std::wstring& decimalSeparator,
                       LocaleNumber& number);
 // -1, 0 or 1 as the number is less than, equal to or greater than `value`.
 int CompareNumber(const LocaleNumber& number, int value);

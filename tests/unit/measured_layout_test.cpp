@@ -38,10 +38,10 @@ TEST(MeasuredLayoutTest, WhereEveryTextFitsThePlacesAreTheTables) {
 
 TEST(MeasuredLayoutTest, AWiderTextMovesWhatLiesBesideAndGrowsWhatHoldsIt) {
   struct Case {
-    int box, needWidth, needHeight;
+    int box = 0, needWidth = 0, needHeight = 0;
     LayoutRect frameA, box2, frameB, button;
-    int clientWidth, clientHeight;
-    const char* why;
+    int clientWidth = 0, clientHeight = 0;
+    const char* why = "";
   } const kCases[] = {
       // clang-format off
       {1, 60, 0, {0, 10, 120, 60}, {75, 18, 30, 18}, {130, 10, 80, 60}, {120, 80, 70, 20}, 220, 110,

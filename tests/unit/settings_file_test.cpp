@@ -362,7 +362,7 @@ TEST_F(SettingsFileTest, ReportsNameThePathOnceInEitherLanguage) {
     if (first != std::wstring::npos) {
       EXPECT_EQ(text.find(kPath, first + 1), std::wstring::npos) << "the path twice";
     }
-    EXPECT_EQ(text.find(L"%"), std::wstring::npos) << "every placeholder filled";
+    EXPECT_EQ(text.find(L'%'), std::wstring::npos) << "every placeholder filled";
   }
 }
 
