@@ -436,5 +436,38 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
   }
 }
 
+// A settings file that cannot be written keeps the window, with the tree's ticks, and no mark
+// is written before the settings are; the second OK, once the file can be written, writes both.
+TEST_F(WiskcfgTreeGuiTest, AFailedSaveKeepsTheTicksAndTheSecondOkWritesTheirMarks) {
+  const std::wstring settings = folder.File(L"Wiskrun.set");
+  ASSERT_TRUE(SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY));
+  Process cfg = Process::Start(folder.SettingsProgram());
+  ASSERT_TRUE(cfg.started());
+  HWND window = nullptr, tree = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
+  RemoteTree remote(tree);
+  ASSERT_TRUE(remote.ok());
+  std::map<std::wstring, HTREEITEM> items;
+  remote.Collect(remote.Next(nullptr, TVGN_ROOT), L"", items);
+  ASSERT_EQ(items.count(L"Example"), 1u);
+  PressSpace(tree, items[L"Example"]);
+  ASSERT_TRUE(WaitFor([&] { return !remote.Ticked(items[L"Example"]); }, 5000));
+
+  HWND ok = FindDescendant(window, WC_BUTTONW, L"OK");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  std::optional<MessageBoxView> box = WaitForMessageBox(cfg.pid(), 20000);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(remote.Ticked(items[L"Example"])) << "the untick is still there";
+  EXPECT_EQ(IniEntries(fav + L"\\Example.url"), before[L"Example.url"]) << "no mark yet";
+
+  ASSERT_TRUE(SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_NORMAL));
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  EXPECT_EQ(cfg.WaitForExit(30000), std::optional<DWORD>(0));
+  EXPECT_EQ(Mark(fav + L"\\Example.url"), L"Off");
+}
+
 }  // namespace
 }  // namespace wisket::wintest
