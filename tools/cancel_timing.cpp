@@ -8,28 +8,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <string>
 
-namespace {
-
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK MatchProgressWindow(HWND hwnd, LPARAM p) {
-  auto* s = reinterpret_cast<Search*>(p);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t name[64] = L"";
-  GetClassNameW(hwnd, name, ARRAYSIZE(name));
-  if (pid != s->pid || !IsWindowVisible(hwnd) || std::wcscmp(name, L"frmDialog") != 0) return TRUE;
-  s->found = hwnd;
-  return FALSE;
-}
-
-}  // namespace
+#include "tools/started_window.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2 || argc > 3) {
@@ -38,22 +19,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring program = argv[1];
   const DWORD delay = argc == 3 ? static_cast<DWORD>(_wtoi(argv[2])) : 500;
-  const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-  std::wstring command = L"\"" + program + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
+  if (!timing::StartInItsFolder(program, process)) {
     std::fprintf(stderr, "cancel_timing: cannot start the cleaner (%lu)\n", GetLastError());
     return 1;
   }
-  Search s{process.dwProcessId, nullptr};
-  for (int i = 0; i < 3000 && !s.found; ++i) {
-    EnumWindows(MatchProgressWindow, reinterpret_cast<LPARAM>(&s));
-    if (!s.found) Sleep(10);
-  }
-  HWND button = s.found ? FindWindowExW(s.found, nullptr, L"Button", nullptr) : nullptr;
+  HWND window = timing::WaitForTopWindow(process.dwProcessId, L"frmDialog", nullptr);
+  HWND button = window ? FindWindowExW(window, nullptr, L"Button", nullptr) : nullptr;
   if (!button) {
     std::fprintf(stderr, "cancel_timing: no progress window with a button\n");
     TerminateProcess(process.hProcess, 3);
@@ -67,7 +39,7 @@ int wmain(int argc, wchar_t** argv) {
   PostMessageW(button, BM_CLICK, 0, 0);
   LARGE_INTEGER gone{};
   while (WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
-    if (gone.QuadPart == 0 && !IsWindowVisible(s.found)) QueryPerformanceCounter(&gone);
+    if (gone.QuadPart == 0 && !IsWindowVisible(window)) QueryPerformanceCounter(&gone);
   }
   QueryPerformanceCounter(&ended);
   if (gone.QuadPart == 0) gone = ended;

@@ -31,11 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/wiskcfg/control_ids.h"
 #include "tools/icon_file.h"
+#include "tools/started_window.h"
 
 namespace {
 
-const wchar_t kCaption[] = L"Internet Explorer Wisket \u306E\u8A2D\u5B9A";
 const wchar_t kStore[] = L"C:\\favorites-timing";
 
 struct Scenario {
@@ -164,21 +165,9 @@ void ReadShortcuts(const std::wstring& folder, int count) {
 }
 
 struct Search {
-  DWORD pid;
   const wchar_t* className;
   HWND found;
 };
-
-BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM p) {
-  auto* s = reinterpret_cast<Search*>(p);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t text[128] = L"";
-  GetWindowTextW(hwnd, text, ARRAYSIZE(text));
-  if (pid != s->pid || !IsWindowVisible(hwnd) || std::wcscmp(text, kCaption) != 0) return TRUE;
-  s->found = hwnd;
-  return FALSE;
-}
 
 BOOL CALLBACK MatchChild(HWND hwnd, LPARAM p) {
   auto* s = reinterpret_cast<Search*>(p);
@@ -190,7 +179,7 @@ BOOL CALLBACK MatchChild(HWND hwnd, LPARAM p) {
 }
 
 HWND Child(HWND window, const wchar_t* className) {
-  Search s{0, className, nullptr};
+  Search s{className, nullptr};
   EnumChildWindows(window, MatchChild, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
@@ -225,21 +214,11 @@ bool Measure(const std::wstring& program, const std::wstring& favorites, Run& ru
     run.floorExpand = Now() - t;
   }
 
-  const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-  std::wstring command = L"\"" + program + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &process))
-    return false;
-  Search top{process.dwProcessId, nullptr, nullptr};
-  for (int i = 0; i < 3000 && !top.found; ++i) {
-    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&top));
-    if (!top.found) Sleep(10);
-  }
+  if (!timing::StartInItsFolder(program, process)) return false;
   bool ok = false;
-  if (HWND window = top.found) {
+  if (HWND window = timing::WaitForTopWindow(process.dwProcessId,
+                                             wisket::win32::kSettingsWindowClass, nullptr)) {
     HWND tabs = Child(window, WC_TABCONTROLW), tree = Child(window, WC_TREEVIEWW);
     if (tabs && tree) {
       Settle(window);
