@@ -64,7 +64,7 @@ class CleanerStartupTest : public ::testing::Test {
   }
 
   // The running cleaner's progress window, once shown.
-  HWND WaitForProgressWindow(const Process& run, DWORD timeoutMs = 30000) {
+  HWND WaitForProgressWindow(const Process& run, DWORD timeoutMs = kFirstWindowMs) {
     return WaitForTopLevel(run.pid(), kWindowClass, kCaption, timeoutMs, true);
   }
 
@@ -136,7 +136,7 @@ TEST_F(CleanerStartupTest, JapaneseUserSeesJapaneseTexts) {
   Process run = Process::Start(folder.Cleaner(), Language::Japanese);
   ASSERT_TRUE(run.started());
 
-  HWND window = WaitForTopLevel(0, kWindowClass, kCaption, 30000, true);
+  HWND window = WaitForTopLevel(0, kWindowClass, kCaption, kFirstWindowMs, true);
   ASSERT_NE(window, nullptr) << "no visible progress window";
   Screenshot(L"cleaner-japanese");
   EXPECT_NE(FindChild(window, L"Button", L"ｷｬﾝｾﾙ"), nullptr);
@@ -216,7 +216,7 @@ TEST_F(CleanerStartupTest, WithoutAFavoritesFolderOnlyAWarningShows) {
   ASSERT_TRUE(folder.ok());
   Process run = Process::Start(folder.Cleaner());
 
-  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), kFirstWindowMs);
   ASSERT_TRUE(box.has_value()) << "no warning";
   EXPECT_EQ(box->caption, kCaption);
   EXPECT_EQ(box->text, L"Failed to get Favorites path.");
@@ -254,7 +254,7 @@ TEST_F(CleanerStartupTest, UnreadableSettingsStopTheCleanerBeforeAnyWindow) {
     Process run = Process::Start(folder.Cleaner());
     ASSERT_TRUE(run.started());
 
-    std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+    std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), kFirstWindowMs);
     ASSERT_TRUE(box.has_value()) << "no error report";
     for (const std::wstring& word : c.named) {
       EXPECT_NE(box->text.find(word), std::wstring::npos)

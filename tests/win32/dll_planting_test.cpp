@@ -41,7 +41,8 @@ TEST(DllPlanting, DllsBesideTheProgramsAreNeverLoaded) {
   EXPECT_EQ(cleaner.WaitForExit(60000), std::optional<DWORD>(0));
 
   Process settings = Process::Start(folder.SettingsProgram());
-  HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 20000);
+  HWND window =
+      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
   ASSERT_NE(window, nullptr);
   HWND box = FindDescendantById(window, win32::ControlId(Ctl::chkRun0));
   PostMessageW(box, WM_KEYDOWN, VK_F1, 0);

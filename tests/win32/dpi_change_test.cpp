@@ -64,7 +64,8 @@ TEST(DpiChange, TheSettingsWindowLaysItselfOutFromItsTableAtEachDpi) {
   ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
   ASSERT_TRUE(folder.ok());
   Process settings = Process::Start(folder.SettingsProgram(), Language::Japanese);
-  HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 20000);
+  HWND window =
+      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
   ASSERT_NE(window, nullptr);
   const int screen = [] {
     HDC dc = GetDC(nullptr);
@@ -137,7 +138,7 @@ TEST(DpiChange, TheProgressWindowLaysItselfOutFromItsTableAtEachDpi) {
   ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n"));
   ASSERT_TRUE(folder.ok());
   Process run = Process::Start(folder.Cleaner());
-  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 20000);
+  std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), kFirstWindowMs);
   ASSERT_TRUE(box.has_value());
   HWND window = FindTopLevel(run.pid(), L"frmDialog", nullptr);
   ASSERT_NE(window, nullptr);

@@ -158,7 +158,7 @@ TEST_F(HostileEndToEnd, ASettingsFileOfRandomBytesStopsBothProgramsAndTouchesNot
     SCOPED_TRACE(Narrow(program));
     Process run = Process::Start(program);
     ASSERT_TRUE(run.started());
-    std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), 30000);
+    std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), kFirstWindowMs);
     ASSERT_TRUE(box.has_value()) << "no error report";
     EXPECT_NE(box->text.find(L"Line 1 of the settings file "), std::wstring::npos)
         << Narrow(box->text);

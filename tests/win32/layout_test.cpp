@@ -162,7 +162,8 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
     ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
     ASSERT_TRUE(folder.ok());
     Process settings = Process::Start(folder.SettingsProgram(), setup.language);
-    HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 20000);
+    HWND window =
+        WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
     ASSERT_NE(window, nullptr);
     for (int dpi : {96, 144, 192}) {
       SCOPED_TRACE(testing::Message() << dpi << " DPI");

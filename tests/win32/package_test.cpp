@@ -52,7 +52,8 @@ TEST_F(PackageTest, TheCleanerRunsToItsEndOnAnEmptyCache) {
 TEST_F(PackageTest, TheSettingsProgramOpensWithThePackagedSettingsAndCloses) {
   Process settings = Process::Start(File(L"Wiskcfg.exe"));
   ASSERT_TRUE(settings.started());
-  HWND window = WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, 30000);
+  HWND window =
+      WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
   ASSERT_NE(window, nullptr) << "no settings window";
   // The organisation box, inside its frame on the first page, shows line 2 of the packaged file.
   EXPECT_EQ(Text(FindDescendantById(window, win32::ControlId(Ctl::txtOrg))), L"ne");

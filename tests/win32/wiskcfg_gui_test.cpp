@@ -67,7 +67,7 @@ class WiskcfgGuiTest : public ::testing::Test {
     if (!CopyFileW(ModulePath().c_str(), folder_->Cleaner().c_str(), FALSE)) return nullptr;
     process_ = Process::Start(folder_->SettingsProgram(), language);
     // A Japanese start learns the program's process id late; the window is the only one.
-    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, nullptr, 20000);
+    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, nullptr, kFirstWindowMs);
     return window_;
   }
 
@@ -299,7 +299,7 @@ TEST_F(WiskcfgGuiTest, AMissingCleanerIsReportedAfterTheSettingsWereWritten) {
   ASSERT_TRUE(Open(" 16 \r\n\r\n\r\n"));
   ASSERT_TRUE(DeleteFileW(folder_->Cleaner().c_str()));
   PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
-  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
   ASSERT_TRUE(box);
   EXPECT_NE(box->text.find(folder_->Cleaner()), std::wstring::npos) << box->text.c_str();
   EXPECT_FALSE(IsWindow(window_)) << "the window closed before the cleaner was started";
@@ -315,7 +315,7 @@ TEST_F(WiskcfgGuiTest, AFailedSaveKeepsTheWindowAndTheSecondOkWritesEverything) 
   Click(Ctl::chkRun0);
   Type(Ctl::txtOrg, L"edited");
   PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
-  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
   ASSERT_TRUE(box);
   const std::size_t first = box->text.find(file);
   EXPECT_NE(first, std::wstring::npos) << box->text.c_str();
@@ -340,7 +340,7 @@ TEST_F(WiskcfgGuiTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
   ASSERT_TRUE(Open(" 8 \r\nne\r\n\r\n"));
   Type(Ctl::txtStr, L"会社");
   PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
-  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
   ASSERT_TRUE(box);
   EXPECT_NE(box->text.find(L"\"Except server names containing\""), std::wstring::npos)
       << box->text.c_str();
@@ -478,7 +478,7 @@ TEST_F(WiskcfgGuiTest, AnUnreadableSettingsFileIsReportedBeforeAnyWindow) {
   folder_ = std::make_unique<ProgramFolder>(" 1 \r\n\r\n\r\n4\r\n");
   ASSERT_TRUE(folder_->ok());
   process_ = Process::Start(folder_->SettingsProgram());
-  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+  const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
   ASSERT_TRUE(box);
   EXPECT_NE(box->text.find(L"Wiskrun.set"), std::wstring::npos);
   EXPECT_EQ(FindTopLevel(process_.pid(), kSettingsWindowClass, nullptr, true), nullptr);
@@ -495,7 +495,7 @@ TEST_F(WiskcfgGuiTest, WithoutAFavouritesFolderEveryVisitToTheTreeWarns) {
     SCOPED_TRACE(visit);
     // Posted: the warning is modal, and a sent message would wait for it.
     PostMessageW(Get(Ctl::TabStrip1), TCM_SETCURFOCUS, 1, 0);
-    const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), 20000);
+    const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text, L"Failed to get Favorites path.");
     EXPECT_EQ(box->caption, L"");

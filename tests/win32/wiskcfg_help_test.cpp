@@ -91,7 +91,7 @@ class WiskcfgHelpTest : public ::testing::Test {
         !CopyFileW(DistFile(L"Wiskrun.chm").c_str(), folder_->File(L"Wiskrun.chm").c_str(), FALSE))
       return nullptr;
     process_ = Process::Start(folder_->SettingsProgram(), language);
-    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, nullptr, 20000);
+    window_ = WaitForTopLevel(process_.pid(), kSettingsWindowClass, nullptr, kFirstWindowMs);
     return window_;
   }
   HWND Get(Ctl c) const { return FindDescendantById(window_, ControlId(c)); }

@@ -218,7 +218,7 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
   }
   // Waits for the settings window, selects the favourites page and waits for its tree.
   void OpenFavoritesPage(HWND& window, HWND& tree) {
-    window = WaitForTopLevel(0, win32::kSettingsWindowClass, nullptr, 30000);
+    window = WaitForTopLevel(0, win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
     ASSERT_NE(window, nullptr);
     HWND tabs = FindDescendant(window, WC_TABCONTROLW);
     tree = FindDescendant(window, WC_TREEVIEWW);
@@ -456,7 +456,7 @@ TEST_F(WiskcfgTreeGuiTest, AFailedSaveKeepsTheTicksAndTheSecondOkWritesTheirMark
   HWND ok = FindDescendant(window, WC_BUTTONW, L"OK");
   ASSERT_NE(ok, nullptr);
   PostMessageW(ok, BM_CLICK, 0, 0);
-  std::optional<MessageBoxView> box = WaitForMessageBox(cfg.pid(), 20000);
+  std::optional<MessageBoxView> box = WaitForMessageBox(cfg.pid(), kFirstWindowMs);
   ASSERT_TRUE(box.has_value());
   EXPECT_TRUE(DismissMessageBox(*box));
   EXPECT_TRUE(IsWindow(window));

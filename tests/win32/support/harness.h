@@ -136,6 +136,10 @@ std::optional<int> RunUnix(const std::wstring& command, DWORD timeoutMs = 30000)
 // Polls the condition every pollMs until it holds or the time is up; its last value.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 20);
 
+// How long a started program's first window (or first message box) may take to appear: usually
+// a second or two, more on a loaded machine with two processors. One wait for every test.
+inline constexpr DWORD kFirstWindowMs = 30000;
+
 // A visible or hidden top-level window of the process (any process when pid is 0) with the
 // class and caption given (nullptr: any), or nullptr.
 HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption,
