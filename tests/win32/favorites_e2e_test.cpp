@@ -19,6 +19,25 @@ std::string Shortcut(const std::string& url, const std::string& more = "") {
   return "[InternetShortcut]\r\nURL=" + url + "\r\n" + more;
 }
 
+struct Entry {
+  std::wstring url;
+  DWORD type;
+  bool kept;
+  const char* why;
+};
+
+// Runs the cleaner of the folder to its end and checks which entries it left in the cache.
+void CleanAndExpect(const ProgramFolder& folder, const std::vector<Entry>& entries) {
+  Process cleaner = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(cleaner.started());
+  ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
+
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(tools::ToUtf8(e.url) + ": " + e.why);
+    EXPECT_EQ(InCache(e.url), e.kept);
+  }
+}
+
 TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   // History entries are judged too; no age limits and no root links, so only the favourites'
   // own markers decide.
@@ -48,12 +67,6 @@ TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   ASSERT_NE(loop, INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(loop & FILE_ATTRIBUTE_DIRECTORY);
 
-  struct Entry {
-    std::wstring url;
-    DWORD type;
-    bool kept;
-    const char* why;
-  };
   const std::wstring visited = L"Visited: " + user + L"@";
   const std::vector<Entry> entries = {
       {L"http://www.example.com/img/a.gif", NORMAL_CACHE_ENTRY, true, "below a favourite"},
@@ -76,14 +89,7 @@ TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   };
   for (const Entry& e : entries) Commit(e.url, e.type);
 
-  Process cleaner = Process::Start(folder.Cleaner());
-  ASSERT_TRUE(cleaner.started());
-  ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
-
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(tools::ToUtf8(e.url) + ": " + e.why);
-    EXPECT_EQ(InCache(e.url), e.kept);
-  }
+  ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
 }
 
 // A browser writes an address the ANSI line cannot hold with question marks in URL= and whole,
@@ -98,28 +104,20 @@ TEST(FavoritesEndToEnd, AWideAddressProtectsItsRealSite) {
       WriteBytes(fav + L"\\Wide.url",
                  "[InternetShortcut]\r\nURL=http://wide.example.com/?\?/a.html\r\n"
                  "[InternetShortcut.W]\r\nURL=http://wide.example.com/+ZeVnLA-/a.html\r\n"));
-  struct Entry {
-    std::wstring url;
-    bool kept;
-    const char* why;
-  };
   const std::vector<Entry> entries = {
-      {L"http://wide.example.com/\x65E5\x672C/photo.jpg", true, "under the wide address"},
-      {L"http://wide.example.com/\x65E5\x672C/a.html", true, "the favourite's own page"},
-      {L"http://wide.example.com/?\?/b.gif", false, "under URL=, which is no address"},
-      {L"http://wide.example.com/other.gif", false, "beside the favourite's folder"},
+      {L"http://wide.example.com/\x65E5\x672C/photo.jpg", NORMAL_CACHE_ENTRY, true,
+       "under the wide address"},
+      {L"http://wide.example.com/\x65E5\x672C/a.html", NORMAL_CACHE_ENTRY, true,
+       "the favourite's own page"},
+      {L"http://wide.example.com/?\?/b.gif", NORMAL_CACHE_ENTRY, false,
+       "under URL=, which is no address"},
+      {L"http://wide.example.com/other.gif", NORMAL_CACHE_ENTRY, false,
+       "beside the favourite's folder"},
   };
-  for (const Entry& e : entries) Commit(e.url, NORMAL_CACHE_ENTRY);
+  for (const Entry& e : entries) Commit(e.url, e.type);
   for (const Entry& e : entries) ASSERT_TRUE(InCache(e.url)) << tools::ToUtf8(e.url);
 
-  Process cleaner = Process::Start(folder.Cleaner());
-  ASSERT_TRUE(cleaner.started());
-  ASSERT_EQ(cleaner.WaitForExit(120000), std::optional<DWORD>(0)) << "the cleaner did not end";
-
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(tools::ToUtf8(e.url) + ": " + e.why);
-    EXPECT_EQ(InCache(e.url), e.kept);
-  }
+  ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
 }
 
 }  // namespace
