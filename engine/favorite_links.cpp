@@ -94,7 +94,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     const std::wstring& url = keys.Address();
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.
-    if (run.Config.Has(LocalizeIcons) && keys.IconFile.find(kHttp) != std::wstring::npos)
+    if (run.Config.Has(LocalizeIcons) && HoldsWebIcon(keys.IconFile))
       localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
 
     if (MarkExcludes(sys.Ansi, keys.Mark)) continue;

@@ -38,8 +38,7 @@ IconEntry FindIconEntry(FileSystem& files, const std::wstring& favoritesFolder) 
   std::vector<FolderEntry> entries;
   if (!files.ListFolder(favoritesFolder, entries)) return IconEntry::Missing;
   for (const auto& e : entries) {
-    if (!SameIgnoringCase(e.Name, kIconFolderName) || !ListedByMask(e.Attributes, kIconFolderMask))
-      continue;
+    if (!IsIconFolderName(e.Name) || !ListedByMask(e.Attributes, kIconFolderMask)) continue;
     // A link or junction named Icon may lead anywhere: it counts as a file, not as the folder.
     const bool realFolder =
         (e.Attributes & attr::Directory) && !(e.Attributes & attr::ReparsePoint);
@@ -63,8 +62,7 @@ bool IsPlainFileName(const std::wstring& name) {
 }
 
 void UrlToFileName(std::wstring& address) {
-  if (address.find(L"http://") != std::wstring::npos)
-    address.erase(0, address.size() < 7 ? address.size() : 7);
+  if (HoldsWebIcon(address)) address.erase(0, address.size() < 7 ? address.size() : 7);
   for (auto& c : address)
     if (c == L'/') c = L'_';
 }
@@ -111,7 +109,7 @@ bool LocalizeIcon(Platform& sys, const std::wstring& shortcut, const std::wstrin
   // Both keys in one replacement, so that no shortcut ever points at the copy with the web
   // icon's index.
   return WriteShortcutKeys(sys.Profiles, sys.Ansi, shortcut, kShortcutSection,
-                           {{L"IconFile", iconFolder + name}, {L"IconIndex", L"0"}})
+                           {{kIconFileKey, iconFolder + name}, {kIconIndexKey, L"0"}})
       .ok();
 }
 

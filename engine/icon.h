@@ -8,10 +8,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/favorites.h"
 
 namespace wisket {
-
-inline constexpr wchar_t kIconFolderName[] = L"Icon";
 
 // Copies the cached icon of `address` into favoritesFolder + "Icon\" (creating that folder
 // hidden when it is missing) and points the shortcut's IconFile at the copy, IconIndex at 0.

@@ -1,5 +1,6 @@
 #include "settings/favorites_tree.h"
 
+#include "support/favorites.h"
 #include "support/files.h"
 #include "support/shortcut.h"
 #include "support/wildcard.h"
@@ -8,9 +9,7 @@ namespace wisket {
 
 namespace {
 
-constexpr std::int32_t kListingMask = 49;  // read-only + folder + archive: no hidden, no system
 constexpr wchar_t kShortcutPattern[] = L"*.url";
-constexpr wchar_t kWebIconPrefix[] = L"http://";
 
 bool IsFolder(FileSystem& files, const std::wstring& path) {
   std::optional<std::uint32_t> attributes = files.GetAttributes(path);
@@ -55,7 +54,7 @@ void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
 // A folder met again (a link back up the tree) was filled completely the first time; its node
 // stays, without children.
 void FavoritesTree::FillTree(const std::wstring& path) {
-  FolderWalk(files_, kListingMask)
+  FolderWalk(files_, kFavoritesListingMask)
       .Walk(path, [this](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
         return FillFolderNodes(folder, listed);
       });
@@ -80,7 +79,7 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
                                         name.substr(0, name.size() - 4), kIeImage, kIeImageIndex);
       if (!node) continue;
       const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name);
-      if (!keys.IconFile.empty() && keys.IconFile.compare(0, 7, kWebIconPrefix) != 0)
+      if (NamesLocalIcon(keys.IconFile))
         nodes_[static_cast<std::size_t>(*node)].IconFile = keys.IconFile;
       if (!MarkExcludes(ansi_, keys.Mark)) {
         nodes_[static_cast<std::size_t>(*node)].Checked = true;
@@ -146,7 +145,7 @@ void FavoritesTree::WriteMarks(int node) {
     } else if (c.Kind == NodeKind::ShortcutNode) {
       // A shortcut that cannot be written keeps its old mark, as the profile writer left it.
       WriteShortcutKeys(profiles_, ansi_, ShortcutFile(child), kMarkSection,
-                        {{kMarkKey, c.Checked ? L"On" : L"Off"}});
+                        {{kMarkKey, MarkValue(c.Checked)}});
     }
   }
 }

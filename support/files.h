@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/favorites.h"
 
 namespace wisket {
 
@@ -75,7 +76,7 @@ class clsFiles {
  private:
   FileSystem& files_;
   std::wstring pattern_ = L"*.*";
-  std::int32_t attributes_ = 49;
+  std::int32_t attributes_ = kFavoritesListingMask;
   std::uint32_t tickEvery_ = 0;
   std::function<void()> tick_;
 };

@@ -53,10 +53,10 @@ ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstri
   std::string bytes;
   if (!files.Read(file, bytes)) return keys;
   const ShortcutText text(bytes, codes);
-  keys.Url = ReadProfileString(text, kShortcutSection, L"URL");
-  keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, L"URL", kWideValueBufferChars))
+  keys.Url = ReadProfileString(text, kShortcutSection, kUrlKey);
+  keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, kUrlKey, kWideValueBufferChars))
                      .substr(0, kValueBufferChars - 1);
-  keys.IconFile = ReadProfileString(text, kShortcutSection, L"IconFile");
+  keys.IconFile = ReadProfileString(text, kShortcutSection, kIconFileKey);
   keys.Mark = ReadProfileString(text, kMarkSection, kMarkKey);
   return keys;
 }
@@ -89,12 +89,6 @@ std::wstring DecodeUtf7(const std::wstring& text) {
     i = j - 1;
   }
   return out;
-}
-
-// Only the length decides, in bytes of the ANSI text, so a two-letter mark in a double-byte
-// code page already counts as excluding.
-bool MarkExcludes(CodePage& ansi, const std::wstring& markValue) {
-  return ansi.ToAnsi(markValue).size() >= 3;
 }
 
 Status WriteShortcutKeys(ProfileFiles& files, CodePage& codes, const std::wstring& file,

@@ -1,23 +1,17 @@
 #pragma once
-// Internet shortcut files: the reader and the writer both programs share, and the exclusion-mark
-// rule. A shortcut is read once and parsed once for all the keys a program needs; it is written
-// by editing its bytes (support/shortcut_text) and replacing the file in one step, under the lock
-// the two programs share.
+// Internet shortcut files: the reader and the writer both programs share (the sections, keys and
+// mark values they use are in support/favorites). A shortcut is read once and parsed once for
+// all the keys a program needs; it is written by editing its bytes (support/shortcut_text) and
+// replacing the file in one step, under the lock the two programs share.
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/profile_files.h"
+#include "support/favorites.h"
 #include "support/shortcut_text.h"
 
 namespace wisket {
-
-inline constexpr wchar_t kShortcutSection[] = L"InternetShortcut";
-// Where a browser keeps an address the ANSI line cannot hold, in UTF-7 (URL= then holds
-// question marks in place of those characters).
-inline constexpr wchar_t kWideShortcutSection[] = L"InternetShortcut.W";
-inline constexpr wchar_t kMarkSection[] = L"Wisket";
-inline constexpr wchar_t kMarkKey[] = L"Ex";
 
 // A key's value as both programs have always read it: at most 254 characters, empty for a
 // missing section or key.
@@ -40,9 +34,6 @@ ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstri
 // at the first other character ("-" is then dropped); "+-" is a "+". Bits left over at a run's
 // end are dropped, as the decoders do.
 std::wstring DecodeUtf7(const std::wstring& text);
-
-// A mark value excludes when its ANSI text is 3 or more bytes long ("Off"; "On" protects).
-bool MarkExcludes(CodePage& ansi, const std::wstring& markValue);
 
 // Sets keys of one section of a shortcut, all in one replacement of the file, holding the shared
 // lock from the read to the replacement. Nothing is written when the bytes would not change. A
