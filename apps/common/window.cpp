@@ -6,10 +6,9 @@ namespace wisket::win32 {
 
 Dpi ScreenDpi() {
   Dpi dpi;
-  HDC screen = GetDC(nullptr);
-  dpi.X = GetDeviceCaps(screen, LOGPIXELSX);
-  dpi.Y = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  WindowDc screen(nullptr);
+  dpi.X = GetDeviceCaps(screen.get(), LOGPIXELSX);
+  dpi.Y = GetDeviceCaps(screen.get(), LOGPIXELSY);
   return dpi;
 }
 
@@ -43,16 +42,31 @@ void Window::SetIconsForDpi(HINSTANCE instance, int dpi) {
   }
 }
 
-HWND Window::CreateCentred(HINSTANCE instance, const wchar_t* className, const wchar_t* title,
-                           DWORD style, DWORD exStyle, SIZE client) {
+POINT CentredOnScreen(SIZE frame) {
+  return POINT{(GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2};
+}
+
+SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle) {
   RECT frame{0, 0, client.cx, client.cy};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+HWND Window::CreateCentred(HINSTANCE instance, const wchar_t* className, const wchar_t* title,
+                           DWORD style, DWORD exStyle, SIZE client) {
+  const SIZE frame = FrameFor(client, style, exStyle);
+  const POINT at = CentredOnScreen(frame);
   // The creation parameter is this base, whatever else the object derives from.
-  return CreateWindowExW(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
-                         instance, static_cast<Window*>(this));
+  return CreateWindowExW(exStyle, className, title, style, at.x, at.y, frame.cx, frame.cy, nullptr,
+                         nullptr, instance, static_cast<Window*>(this));
+}
+
+void Window::SetClientSize(SIZE client, const POINT* topLeft) {
+  const SIZE frame = FrameFor(client, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)),
+                              static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
+  const POINT at = topLeft ? *topLeft : CentredOnScreen(frame);
+  SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +82,7 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // The system's message font for `dpi`: Windows 10 gives it for any DPI; before, the font for
 // the screen's DPI is scaled.
-HFONT MessageFont(Dpi dpi) {
+GdiFont MessageFont(Dpi dpi) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
   using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
@@ -76,12 +90,21 @@ HFONT MessageFont(Dpi dpi) {
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
   if (forDpi &&
       forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi.Y)))
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    return GdiFont(CreateFontIndirectW(&metrics.lfMessageFont));
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
   const Dpi screen = ScreenDpi();
   if (screen.Y != dpi.Y)
     metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi.Y, screen.Y);
-  return CreateFontIndirectW(&metrics.lfMessageFont);
+  return GdiFont(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+GdiFont WindowFont(Dpi dpi, const std::wstring& face, int points, BYTE charset) {
+  if (!face.empty()) {
+    GdiFont font = NewFont(face, points, dpi.Y, charset);
+    if (font && _wcsicmp(ChosenFace(font.get()).c_str(), face.c_str()) == 0) return font;
+  }
+  if (GdiFont message = MessageFont(dpi)) return message;
+  return NewFont(L"", points, dpi.Y);
 }
 
 }  // namespace wisket::win32

@@ -1,8 +1,12 @@
 #pragma once
-// What both programs' top-level windows share: the screen's resolution for twips, a frame
-// centred on the screen, and a window procedure that hands each message to the object that
-// created the window.
+// What both programs' top-level windows share: the screen's resolution for twips, the window's
+// font, a frame centred on the screen, and a window procedure that hands each message to the
+// object that created the window.
 #include <windows.h>
+
+#include <string>
+
+#include "apps/common/drawing.h"
 
 namespace wisket::win32 {
 
@@ -17,7 +21,15 @@ Dpi ScreenDpi();
 // DPI; before, the size for the screen's DPI is scaled.
 int SystemMetricForDpi(int metric, int dpi);
 // The system's message font (the one its own dialogs use) at `dpi`; null when it cannot be read.
-HFONT MessageFont(Dpi dpi);
+GdiFont MessageFont(Dpi dpi);
+// A window's font at `dpi`: `face` at `points` where the system has that face (empty: none
+// asked for), else the message font, else the system's choice of face at `points`.
+GdiFont WindowFont(Dpi dpi, const std::wstring& face, int points, BYTE charset);
+
+// Where a frame of `frame` pixels lies centred on the primary screen.
+POINT CentredOnScreen(SIZE frame);
+// The frame a top-level window of these styles needs around a client area of `client`.
+SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle);
 
 // A top-level window owned by an object: created with the object as its creation parameter,
 // its messages go to OnMessage for as long as the object holds the window's handle.
@@ -33,6 +45,9 @@ class Window {
   // handle is in window_ from WM_NCCREATE on. Null when it cannot be created.
   HWND CreateCentred(HINSTANCE instance, const wchar_t* className, const wchar_t* title,
                      DWORD style, DWORD exStyle, SIZE client);
+  // Gives the window a frame around a client area of `client`, at topLeft or (null) centred on
+  // the screen.
+  void SetClientSize(SIZE client, const POINT* topLeft);
   // The procedure to register for the window's class.
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;

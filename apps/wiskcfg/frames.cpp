@@ -3,6 +3,7 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include "apps/common/drawing.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "platform/win32/dll_search.h"
 
@@ -74,17 +75,15 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       HDC dc = BeginPaint(hwnd, &ps);
       const auto* look = reinterpret_cast<const FrameLook*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       if (look && look->Border) {
-        HGDIOBJ old = SelectObject(dc, look->Font);
-        TEXTMETRICW tm;
-        GetTextMetricsW(dc, &tm);
+        Selected font(dc, look->Font);
+        const SIZE cell = FontCell(dc);
         RECT r;
         GetClientRect(hwnd, &r);
-        r.top += tm.tmHeight / 2;
+        r.top += cell.cy / 2;
         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         if (!look->Caption.empty()) {
-          RECT text{tm.tmAveCharWidth, 0, 0, tm.tmHeight};
-          DrawTextW(dc, look->Caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-          text.right += 2;
+          const SIZE extent = TextExtent(dc, look->Caption);
+          RECT text{cell.cx, 0, cell.cx + extent.cx + 2, extent.cy};
           SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
           // The caption covers the border's line with the background it lies on.
           UINT options = ETO_OPAQUE;
@@ -97,7 +96,6 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
           ExtTextOutW(dc, text.left + 1, 0, options, &text, look->Caption.c_str(),
                       static_cast<UINT>(look->Caption.size()), nullptr);
         }
-        SelectObject(dc, old);
       }
       EndPaint(hwnd, &ps);
       return 0;

@@ -2,8 +2,10 @@
 
 #include <commctrl.h>
 
+#include <utility>
 #include <vector>
 
+#include "apps/common/drawing.h"
 #include "apps/common/resource.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/control_kinds.h"
@@ -24,13 +26,6 @@ constexpr UINT kFocusMoved = WM_APP + 3;
 
 FrmSettingWindow* g_window = nullptr;  // the program's one window, for the focus hook
 
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 // The user's decimal separator; "." when the locale cannot be read.
 std::wstring DecimalSeparator() {
   wchar_t buffer[8] = {};
@@ -50,7 +45,6 @@ FrmSettingWindow::~FrmSettingWindow() {
   if (focusHook_) UnhookWindowsHookEx(focusHook_);
   tree_.reset();
   if (window_) DestroyWindow(window_);
-  if (font_) DeleteObject(font_);
   g_window = nullptr;
 }
 
@@ -69,7 +63,7 @@ int FrmSettingWindow::Run() {
   }
   focusHook_ = SetWindowsHookExW(WH_CBT, FocusHook, nullptr, GetCurrentThreadId());
   platform_.shell.SetOwner(window_);
-  lastFocus_ = Control(Ctl::chkRun0);
+  dialog_.SetFirstFocus(Control(Ctl::chkRun0));
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   ReportLayout();
@@ -132,6 +126,7 @@ bool FrmSettingWindow::Create() {
 
   font_ = NewFont();
   CreateControls();
+  dialog_.SetButtons({Control(Ctl::cmdOk), Control(Ctl::cmdCancel)});
   SetClientSize(LayOut(dpi_), nullptr);
   return true;
 }
@@ -139,26 +134,8 @@ bool FrmSettingWindow::Create() {
 // The window's language names its face in the string table: the Japanese window keeps the face
 // its layout was drawn for where the system has it; otherwise, and for English, the system's
 // message font, as the shell's own dialogs use it.
-HFONT FrmSettingWindow::NewFont() const {
-  const std::wstring face = platform_.shell.LoadText(IDS_WINDOW_FONT);
-  if (!face.empty()) {
-    HFONT font = CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                             FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-    // The system answers a face it lacks with another: the one it chose tells.
-    wchar_t chosen[LF_FACESIZE] = {};
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    GetTextFaceW(dc, LF_FACESIZE, chosen);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    if (_wcsicmp(chosen, face.c_str()) == 0) return font;
-    DeleteObject(font);
-  }
-  if (HFONT message = MessageFont(dpi_)) return message;
-  return CreateFontW(-MulDiv(kFontPoints, dpi_.Y, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, nullptr);
+GdiFont FrmSettingWindow::NewFont() const {
+  return WindowFont(dpi_, platform_.shell.LoadText(IDS_WINDOW_FONT), kFontPoints, SHIFTJIS_CHARSET);
 }
 
 // The window moved to a monitor of another DPI: laid out again for it, and placed where
@@ -173,36 +150,17 @@ void FrmSettingWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
   ReportLayout();
 }
 
-void FrmSettingWindow::SetClientSize(SIZE client, const POINT* topLeft) {
-  RECT frame{0, 0, client.cx, client.cy};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  const POINT at = topLeft ? *topLeft
-                           : POINT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
-  SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // What a control's text needs in `dc` (the window's font selected): a check box its box and
 // the text beside it, a button its text inside its edges, a box one line of text inside its
 // border, a label its text (a wrapping one at its width, downwards).
 SIZE FrmSettingWindow::TextNeed(HDC dc, const Row& row, int width) const {
-  if (row.Type == Kind::Edit) {
-    TEXTMETRICW tm;
-    GetTextMetricsW(dc, &tm);
-    return SIZE{0, tm.tmHeight + MulDiv(4, dpi_.Y, 96)};
-  }
+  if (row.Type == Kind::Edit) return SIZE{0, FontCell(dc).cy + MulDiv(4, dpi_.Y, 96)};
   if (!row.Text || (row.Type != Kind::Check && row.Type != Kind::Label && row.Type != Kind::Button))
     return SIZE{0, 0};
-  const std::wstring text = platform_.shell.LoadText(row.Text);
-  const bool wrap = (row.Options & kWrap) != 0;
-  RECT r{0, 0, wrap ? width : 0, 0};
-  DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
-  SIZE need{r.right, r.bottom};
+  SIZE need = TextExtent(dc, platform_.shell.LoadText(row.Text),
+                         TextFormat{(row.Options & kWrap) ? width : 0});
   if (row.Type == Kind::Check) {
-    SIZE zero{};
-    GetTextExtentPoint32W(dc, L"0", 1, &zero);
+    const SIZE zero = TextExtent(dc, L"0");
     need.cx += MulDiv(13, dpi_.X, 96) + zero.cx / 2 + 1;
   } else if (row.Type == Kind::Button) {
     need.cx += MulDiv(12, dpi_.X, 96);
@@ -213,31 +171,31 @@ SIZE FrmSettingWindow::TextNeed(HDC dc, const Row& row, int width) const {
 
 SIZE FrmSettingWindow::LayOut(Dpi dpi) {
   dpi_ = dpi;
-  HFONT old = font_;
-  font_ = NewFont();
+  // The old font stays alive until every control has the new one.
+  const GdiFont old = std::exchange(font_, NewFont());
   std::vector<LayoutBox> boxes;
   boxes.reserve(std::size(kLayout));
-  HDC dc = GetDC(window_);
-  HGDIOBJ oldFont = SelectObject(dc, font_);
-  for (const Row& row : kLayout) {
-    LayoutBox box;
-    for (std::size_t i = 0; i < std::size(kLayout); ++i)
-      if (kLayout[i].Name == row.Container) box.Parent = static_cast<int>(i);
-    const int left = row.Type == Kind::Page ? pageLeft_[PageOf(row.Name)] : row.Left;
-    box.Place = {Px(left), Py(row.Top), Px(row.Width), Py(row.Height)};
-    const SIZE need = TextNeed(dc, row, box.Place.Width);
-    box.NeedWidth = need.cx;
-    box.NeedHeight = need.cy;
-    if (row.Type == Kind::Page) {
-      // The page parked outside the window is placed by the tab change; both pages take one
-      // size.
-      box.Free = left == kPageHiddenLeft;
-      box.SameSizeAs = IndexOf(fraStage(1 - PageOf(row.Name)));
+  {
+    WindowDc dc(window_);
+    Selected font(dc.get(), font_.get());
+    for (const Row& row : kLayout) {
+      LayoutBox box;
+      for (std::size_t i = 0; i < std::size(kLayout); ++i)
+        if (kLayout[i].Name == row.Container) box.Parent = static_cast<int>(i);
+      const int left = row.Type == Kind::Page ? pageLeft_[PageOf(row.Name)] : row.Left;
+      box.Place = {Px(left), Py(row.Top), Px(row.Width), Py(row.Height)};
+      const SIZE need = TextNeed(dc.get(), row, box.Place.Width);
+      box.NeedWidth = need.cx;
+      box.NeedHeight = need.cy;
+      if (row.Type == Kind::Page) {
+        // The page parked outside the window is placed by the tab change; both pages take one
+        // size.
+        box.Free = left == kPageHiddenLeft;
+        box.SameSizeAs = IndexOf(fraStage(1 - PageOf(row.Name)));
+      }
+      boxes.push_back(box);
     }
-    boxes.push_back(box);
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(window_, dc);
 
   // A few pixels between neighbours, as the table leaves at the least.
   const Layout layout =
@@ -248,14 +206,13 @@ SIZE FrmSettingWindow::LayOut(Dpi dpi) {
     places_[static_cast<int>(row.Name)] = r;
     HWND hwnd = Control(row.Name);
     SetWindowPos(hwnd, nullptr, r.Left, r.Top, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     if (row.Type == Kind::Page || row.Type == Kind::Frame)
-      frames_[static_cast<int>(row.Name)].Font = font_;
+      frames_[static_cast<int>(row.Name)].Font = font_.get();
     else if (row.Type == Kind::Label)
       FitLabel(row);
   }
   PlaceSpinners();
-  if (old) DeleteObject(old);
   return SIZE{layout.ClientWidth, layout.ClientHeight};
 }
 
@@ -264,43 +221,29 @@ SIZE FrmSettingWindow::LayOut(Dpi dpi) {
 // the container, what its text needs in its font, its place in the table at this DPI, and 1
 // when it is visible; a last line gives the DPI and the client area.
 void FrmSettingWindow::ReportLayout() const {
-  wchar_t path[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", path, MAX_PATH)) return;
+  const std::wstring path = LayoutReportPath();
+  if (path.empty()) return;
   std::string report;
-  HDC dc = GetDC(window_);
-  HGDIOBJ oldFont = SelectObject(dc, font_);
-  for (const Row& row : kLayout) {
-    HWND hwnd = Control(row.Name);
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
-    const SIZE need = TextNeed(dc, row, places_[static_cast<int>(row.Name)].Width);
-    const int values[] = {IndexOf(row.Name),
-                          IndexOf(row.Container),
-                          r.left,
-                          r.top,
-                          r.right - r.left,
-                          r.bottom - r.top,
-                          static_cast<int>(need.cx),
-                          static_cast<int>(need.cy),
-                          Px(row.Left),
-                          Py(row.Top),
-                          Px(row.Width),
-                          Py(row.Height)};
-    for (int v : values) report += std::to_string(v) + " ";
-    report += "\n";
+  {
+    WindowDc dc(window_);
+    Selected font(dc.get(), font_.get());
+    for (const Row& row : kLayout) {
+      HWND hwnd = Control(row.Name);
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+      const SIZE need = TextNeed(dc.get(), row, places_[static_cast<int>(row.Name)].Width);
+      report += ReportLine({IndexOf(row.Name), IndexOf(row.Container), r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, need.cx, need.cy, Px(row.Left),
+                            Py(row.Top), Px(row.Width), Py(row.Height)}) +
+                "\n";
+    }
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(window_, dc);
   RECT client;
   GetClientRect(window_, &client);
-  report += "dpi " + std::to_string(dpi_.X) + " client " + std::to_string(client.right) + " " +
-            std::to_string(client.bottom) + "\n";
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
-  CloseHandle(file);
+  report +=
+      "dpi " + ReportLine({dpi_.X}) + " client " + ReportLine({client.right, client.bottom}) + "\n";
+  WriteLayoutReport(path, report, ReportWrite::Replace);
 }
 
 // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp go to the other page, as a click on
@@ -311,15 +254,6 @@ void FrmSettingWindow::SwitchPage() {
   HWND tabs = Control(Ctl::TabStrip1);
   const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
   SendMessageW(tabs, TCM_SETCURFOCUS, current == 0 ? 1 : 0, 0);
-}
-
-// As in a dialog: a push button that has the focus is the default (Enter presses it) and looks
-// it; otherwise OK is.
-void FrmSettingWindow::ShowDefaultButton(Ctl focused) {
-  defaultButton_ = focused == Ctl::cmdCancel ? Ctl::cmdCancel : Ctl::cmdOk;
-  for (Ctl button : {Ctl::cmdOk, Ctl::cmdCancel})
-    SendMessageW(Control(button), BM_SETSTYLE,
-                 button == defaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 int FrmSettingWindow::IndexOf(Ctl c) {
@@ -362,7 +296,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
     treeView_ = page.get();
     tree_ = std::move(page);
     SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return;
   }
   const KindTraits& kind = TraitsOf(row.Type);
@@ -375,7 +309,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
   hwnd = CreateWindowExW(kind.ExStyle, kind.ClassName, text.c_str(), style, x, y, w, h, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.Name))),
                          instance_, nullptr);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   if (row.HelpId) SetWindowContextHelpId(hwnd, static_cast<DWORD>(row.HelpId));
 
   if (row.Type == Kind::Page) pageLeft_[PageOf(row.Name)] = row.Left;
@@ -383,7 +317,7 @@ void FrmSettingWindow::CreateControl(const Row& row) {
     FrameLook& look = frames_[static_cast<int>(row.Name)];
     look.Border = (row.Options & kBorder) != 0;
     look.Caption = caption;
-    look.Font = font_;
+    look.Font = font_.get();
     SetFrameLook(hwnd, &look);
   } else if (row.Type == Kind::Edit && (row.Options & kDayBox)) {
     SendMessageW(hwnd, EM_LIMITTEXT, kDayBoxChars, 0);
@@ -401,15 +335,10 @@ void FrmSettingWindow::CreateControl(const Row& row) {
 // Sized to the text; a wrapping label keeps its width and grows downwards.
 void FrmSettingWindow::FitLabel(const Row& row) {
   HWND hwnd = Control(row.Name);
+  const bool wrap = (row.Options & kWrap) != 0;
   const int w = places_[static_cast<int>(row.Name)].Width;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, font_);
-  RECT r{0, 0, w, 0};
-  DrawTextW(dc, WindowText(hwnd).c_str(), -1, &r,
-            DT_CALCRECT | ((row.Options & kWrap) ? DT_WORDBREAK : DT_SINGLELINE));
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  SetWindowPos(hwnd, nullptr, 0, 0, (row.Options & kWrap) ? w : r.right, r.bottom,
+  const SIZE need = TextExtent(hwnd, font_.get(), WindowText(hwnd), TextFormat{wrap ? w : 0});
+  SetWindowPos(hwnd, nullptr, 0, 0, wrap ? w : need.cx, need.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -574,24 +503,13 @@ LRESULT FrmSettingWindow::OnNotify(const NMHDR& header) {
 
 LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = window_;  // WM_NCDESTROY lets go of window_ before the default handling
+  // The default button, the dialog keys' moves and the focus on activation, as in a dialog.
+  if (LRESULT result = 0; dialog_.Handle(hwnd, message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_COMMAND:
       return OnCommand(wParam, lParam);
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-    case DM_GETDEFID:
-      return MAKELRESULT(ControlId(defaultButton_), DC_HASDEFID);
-    case WM_NEXTDLGCTL: {
-      // The dialog keys (Tab, a label's access key) ask the window for this, as a dialog
-      // would answer it: the given control, or the next or previous one in the Tab order.
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
-      if (!target) return 0;
-      ::SetFocus(target);
-      if (GetFocus() == target && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-        SendMessageW(target, EM_SETSEL, 0, -1);
-      return 0;
-    }
     case WM_CLOSE:
       if (form_ && !closing_) form_->cmdCancel_Click();
       return 0;
@@ -621,22 +539,13 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return TRUE;
       }
       break;
-    case WM_ACTIVATE:
-      // Like a dialog: the focus goes back to the control that had it.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(window_, focus)) lastFocus_ = focus;
-      } else if (lastFocus_ && IsWindow(lastFocus_)) {
-        ::SetFocus(lastFocus_);
-      }
-      return 0;
     case kRestoreTab:
       if (form_ && !closing_)
         SendMessageW(Control(Ctl::TabStrip1), TCM_SETCURSEL,
                      static_cast<WPARAM>(form_->SelectedTab() - 1), 0);
       return 0;
     case kFocusMoved:
-      if (!closing_) ShowDefaultButton(Find(reinterpret_cast<HWND>(wParam)));
+      if (!closing_) dialog_.FocusMoved(reinterpret_cast<HWND>(wParam));
       return 0;
     case kDeferredFocus: {
       const int c = static_cast<int>(wParam);

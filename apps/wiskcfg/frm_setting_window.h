@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/dialog.h"
+#include "apps/common/drawing.h"
 #include "apps/common/window.h"
 #include "apps/wiskcfg/frames.h"
 #include "apps/wiskcfg/setting_layout.h"
@@ -56,19 +58,16 @@ class FrmSettingWindow final : public SettingView, private Window {
   // The day boxes and their spinners at their places in the table.
   void PlaceSpinners();
   void FitLabel(const Row& row);
-  HFONT NewFont() const;
+  GdiFont NewFont() const;
   void OnDpiChanged(Dpi dpi, const RECT& suggested);
   // Lays the whole window out for `dpi`: chooses the font for it, measures every text with it,
   // places and sizes every control from the table grown where the texts need it, and returns
   // the client area the controls need. The window's own frame is left to the caller.
   SIZE LayOut(Dpi dpi);
   SIZE TextNeed(HDC dc, const Row& row, int width) const;
-  // Gives the window this client area, at topLeft or (null) centred on the screen.
-  void SetClientSize(SIZE client, const POINT* topLeft);
   static int IndexOf(Ctl c);
   void ReportLayout() const;
   void SwitchPage();
-  void ShowDefaultButton(Ctl focused);
   static int PageOf(Ctl page);
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
@@ -89,13 +88,12 @@ class FrmSettingWindow final : public SettingView, private Window {
   std::unique_ptr<frmSetting> form_;
   std::array<HWND, kControlCount> hwnd_{};
   std::array<FrameLook, kControlCount> frames_{};
-  HFONT font_ = nullptr;
+  GdiFont font_;
   HHOOK focusHook_ = nullptr;
-  HWND lastFocus_ = nullptr;
+  DialogBehaviour dialog_;
   Dpi dpi_;
   std::array<int, 2> pageLeft_{};  // the pages' left edges in twips, as last placed
   std::array<LayoutRect, kControlCount> places_{};  // every control's place, as laid out
-  Ctl defaultButton_ = Ctl::cmdOk;
   bool hourglass_ = false;
   bool closing_ = false;
   // Set while the window changes a control on the object's behalf, so that the control's

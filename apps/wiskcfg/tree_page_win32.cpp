@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "apps/common/drawing.h"
 #include "apps/common/window.h"
 
 namespace wisket::win32 {
@@ -19,29 +20,12 @@ constexpr int kPictureUnits = 16;
 UINT CheckState(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 1); }
 bool IsTicked(UINT state) { return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2; }
 
-struct GdiPen {
-  explicit GdiPen(COLORREF color, int width = 1) : pen(CreatePen(PS_SOLID, width, color)) {}
-  GdiPen(const GdiPen&) = delete;
-  GdiPen& operator=(const GdiPen&) = delete;
-  ~GdiPen() { DeleteObject(pen); }
-  HPEN pen;
-};
-struct GdiBrush {
-  explicit GdiBrush(COLORREF color) : brush(CreateSolidBrush(color)) {}
-  GdiBrush(const GdiBrush&) = delete;
-  GdiBrush& operator=(const GdiBrush&) = delete;
-  ~GdiBrush() { DeleteObject(brush); }
-  HBRUSH brush;
-};
-
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge) {
-  GdiPen pen(edge);
-  GdiBrush brush(fill);
-  HGDIOBJ oldPen = SelectObject(dc, pen.pen);
-  HGDIOBJ oldBrush = SelectObject(dc, brush.brush);
+  const GdiPen pen = SolidPen(edge);
+  const GdiBrush brush = SolidBrush(fill);
+  Selected withPen(dc, pen.get());
+  Selected withBrush(dc, brush.get());
   Polygon(dc, points, count);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
 }
 
 void DrawFolder(HDC dc) {
@@ -72,17 +56,17 @@ void DrawWebPage(HDC dc) {
   FillPolygon(dc, ear, ARRAYSIZE(ear), RGB(225, 225, 225), RGB(110, 110, 110));
   // The letter e: a ring, its bar, and the opening below the bar on the right.
   const COLORREF blue = RGB(0, 90, 225);
-  GdiPen pen(blue, 2);
-  HGDIOBJ oldPen = SelectObject(dc, pen.pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Ellipse(dc, 4, 5, 13, 14);
-  MoveToEx(dc, 5, 9, nullptr);
-  LineTo(dc, 12, 9);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  GdiBrush white(RGB(255, 255, 255));
+  {
+    const GdiPen pen = SolidPen(blue, 2);
+    Selected withPen(dc, pen.get());
+    Selected noFill(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, 4, 5, 13, 14);
+    MoveToEx(dc, 5, 9, nullptr);
+    LineTo(dc, 12, 9);
+  }
+  const GdiBrush white = SolidBrush(RGB(255, 255, 255));
   RECT gap{9, 10, 13, 12};
-  FillRect(dc, &gap, white.brush);
+  FillRect(dc, &gap, white.get());
 }
 
 // Draws one picture on a silver background into a 32-bit bitmap whose alpha is left empty, so
@@ -96,31 +80,28 @@ HBITMAP DrawPicture(void (*draw)(HDC), int size) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  if (!bitmap || !dc) {
-    if (bitmap) DeleteObject(bitmap);
-    if (dc) DeleteDC(dc);
-    return nullptr;
+  GdiBitmap bitmap;
+  MemoryDc dc;
+  {
+    WindowDc screen(nullptr);
+    bitmap.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dc.reset(CreateCompatibleDC(screen.get()));
   }
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  GdiBrush silver(kMaskColor);
+  if (!bitmap || !dc) return nullptr;
+  Selected into(dc.get(), bitmap.get());
+  const GdiBrush silver = SolidBrush(kMaskColor);
   RECT all{0, 0, size, size};
-  FillRect(dc, &all, silver.brush);
+  FillRect(dc.get(), &all, silver.get());
   // The same shapes at any size: the unit grid scaled to the bitmap, pens included.
-  SetGraphicsMode(dc, GM_ADVANCED);
+  SetGraphicsMode(dc.get(), GM_ADVANCED);
   const float scale = static_cast<float>(size) / kPictureUnits;
   const XFORM grid{scale, 0, 0, scale, 0, 0};
-  SetWorldTransform(dc, &grid);
-  draw(dc);
+  SetWorldTransform(dc.get(), &grid);
+  draw(dc.get());
   GdiFlush();
   auto* pixels = static_cast<DWORD*>(bits);
   for (int i = 0; i < size * size; ++i) pixels[i] &= 0x00FFFFFF;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return bitmap;
+  return bitmap.release();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "apps/wiskrun/progress_window.h"
 
 #include <string>
+#include <utility>
 
+#include "apps/common/drawing.h"
 #include "apps/common/resource.h"
 
 namespace wisket::win32 {
@@ -14,6 +16,8 @@ constexpr int kClientWidth = 4905, kClientHeight = 1440;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr int kLabelId = 100;
+// The size of the window's font where the system's message font cannot be read.
+constexpr int kFontPoints = 9;
 
 // The controls, in twips on the client area. The button takes IDCANCEL, so that Esc (through
 // IsDialogMessage) presses it like a click; the window names it as its default button too,
@@ -65,23 +69,24 @@ ProgressWindow::ProgressWindow(HINSTANCE instance) {
   }
   hdc_ = GetDC(window_);  // the private DC; CS_OWNDC makes releasing it unnecessary
 
-  font_ = MessageFont(dpi_);
-  HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  font_ = NewFont();
 
   for (const ControlRow& row : kLayout) {
     HWND control = CreateWindowExW(
         0, row.windowClass, L"", WS_CHILD | WS_VISIBLE | row.style, dpi_.Px(row.left),
         dpi_.Py(row.top), dpi_.Px(row.width), dpi_.Py(row.height), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     if (row.id == kLabelId) lblProgress_ = control;
     if (row.id == IDCANCEL) cmdCancel_ = control;
   }
 }
 
-ProgressWindow::~ProgressWindow() {
-  Close();
-  if (font_) DeleteObject(font_);
+ProgressWindow::~ProgressWindow() { Close(); }
+
+// The system's message font at the window's DPI, as the shell's own dialogs use it.
+GdiFont ProgressWindow::NewFont() const {
+  return WindowFont(dpi_, L"", kFontPoints, DEFAULT_CHARSET);
 }
 
 void ProgressWindow::Close() {
@@ -133,20 +138,18 @@ LRESULT ProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // suggests, and the bar, which converts its twips at every drawing, is drawn again.
 void ProgressWindow::OnDpiChanged(Dpi dpi, const RECT& suggested) {
   dpi_ = dpi;
-  HFONT old = font_;
-  font_ = MessageFont(dpi_);
-  HFONT font = font_ ? font_ : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The old font stays alive until both controls have the new one.
+  const GdiFont old = std::exchange(font_, NewFont());
   for (const ControlRow& row : kLayout) {
     HWND control = row.id == kLabelId ? lblProgress_ : cmdCancel_;
     SetWindowPos(control, nullptr, dpi_.Px(row.left), dpi_.Py(row.top), dpi_.Px(row.width),
                  dpi_.Py(row.height), SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
   FitLabel();
   SetIconsForDpi(GetModuleHandleW(nullptr), dpi.X);
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (old) DeleteObject(old);
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -163,8 +166,8 @@ void ProgressWindow::SetCancelCaption(const std::wstring& text) {
 // "<control> <what its text needs, wide and high> <its room, wide and high> <dpi>": the label
 // has the client area right of its left edge, the button its own size.
 void ProgressWindow::ReportLayout() const {
-  wchar_t path[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", path, MAX_PATH)) return;
+  const std::wstring path = LayoutReportPath();
+  if (path.empty()) return;
   RECT client, label, button;
   GetClientRect(window_, &client);
   GetWindowRect(lblProgress_, &label);
@@ -172,28 +175,14 @@ void ProgressWindow::ReportLayout() const {
   GetClientRect(cmdCancel_, &button);
   std::string lines;
   for (HWND control : {lblProgress_, cmdCancel_}) {
-    wchar_t text[256] = {};
-    GetWindowTextW(control, text, ARRAYSIZE(text));
-    HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT need{0, 0, 0, 0};
-    DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    const SIZE need = TextExtent(control, font_.get(), WindowText(control), {0, false});
     const bool isLabel = control == lblProgress_;
     const long roomWidth = isLabel ? client.right - label.left : button.right;
     const long roomHeight = isLabel ? client.bottom - label.top : button.bottom;
-    lines += std::string(isLabel ? "label " : "button ") + std::to_string(need.right) + " " +
-             std::to_string(need.bottom) + " " + std::to_string(roomWidth) + " " +
-             std::to_string(roomHeight) + " " + std::to_string(dpi_.X) + "\n";
+    lines += std::string(isLabel ? "label " : "button ") +
+             ReportLine({need.cx, need.cy, roomWidth, roomHeight, dpi_.X}) + "\n";
   }
-  HANDLE file =
-      CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteLayoutReport(path, lines, ReportWrite::Append);
 }
 
 void ProgressWindow::SetLabel(const std::wstring& text) {
@@ -216,19 +205,10 @@ void ProgressWindow::SetLabel(const std::wstring& text) {
 }
 
 void ProgressWindow::FitLabel() {
-  const int length = GetWindowTextLengthW(lblProgress_);
-  std::wstring text(length + 1, L'\0');
-  GetWindowTextW(lblProgress_, text.data(), length + 1);
-  text.resize(length);
-  HDC dc = GetDC(lblProgress_);
-  HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(lblProgress_, WM_GETFONT, 0, 0)));
-  RECT extent = {0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : -1, &extent,
-            DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-  SelectObject(dc, old);
-  ReleaseDC(lblProgress_, dc);
-  SetWindowPos(lblProgress_, nullptr, 0, 0, text.empty() ? 0 : extent.right, extent.bottom,
+  const std::wstring text = WindowText(lblProgress_);
+  // An empty label keeps a line's height.
+  const SIZE extent = TextExtent(lblProgress_, font_.get(), text.empty() ? L" " : text, {0, false});
+  SetWindowPos(lblProgress_, nullptr, 0, 0, text.empty() ? 0 : extent.cx, extent.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

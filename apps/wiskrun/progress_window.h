@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "apps/common/drawing.h"
 #include "apps/common/window.h"
 #include "platform/run_view.h"
 
@@ -58,11 +59,12 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   void FitLabel();
   void ReportLayout() const;
   void OnDpiChanged(Dpi dpi, const RECT& suggested);
+  GdiFont NewFont() const;
 
   HWND lblProgress_ = nullptr;
   HWND cmdCancel_ = nullptr;
-  HDC hdc_ = nullptr;     // the class's private DC, owned by the window
-  HFONT font_ = nullptr;  // owned
+  HDC hdc_ = nullptr;  // the class's private DC, owned by the window
+  GdiFont font_;
   Dpi dpi_;
   std::function<void()> onPaint_;
 };
