@@ -20,7 +20,7 @@ void PutUtf16(std::wstring& out, char32_t c) {
 
 }  // namespace
 
-std::string CodePage::ToUtf8(const std::wstring& text) {
+std::string PortableToUtf8(const std::wstring& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = static_cast<std::uint16_t>(text[i]);
@@ -51,7 +51,7 @@ std::string CodePage::ToUtf8(const std::wstring& text) {
 }
 
 // Each byte that does not continue a well-formed sequence gives one U+FFFD.
-std::wstring CodePage::FromUtf8(const std::string& bytes) {
+std::wstring PortableFromUtf8(const std::string& bytes) {
   std::wstring out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -79,5 +79,8 @@ std::wstring CodePage::FromUtf8(const std::string& bytes) {
   }
   return out;
 }
+
+std::string CodePage::ToUtf8(const std::wstring& text) { return PortableToUtf8(text); }
+std::wstring CodePage::FromUtf8(const std::string& bytes) { return PortableFromUtf8(bytes); }
 
 }  // namespace wisket

@@ -5,6 +5,11 @@
 
 namespace wisket {
 
+// The portable conversions the CodePage defaults use, for callers that write UTF-8 of their own
+// (a log, a saved table) and hold no CodePage.
+std::string PortableToUtf8(const std::wstring& text);
+std::wstring PortableFromUtf8(const std::string& bytes);
+
 class CodePage {
  public:
   virtual ~CodePage() = default;

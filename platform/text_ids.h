@@ -51,3 +51,15 @@
 #define IDS_OK 425
 // The face the window's texts are drawn in; empty: the system's message font.
 #define IDS_WINDOW_FONT 430
+
+// The cleaner's run record: the report's columns, actions, kinds and reasons, the summary, the
+// command line and the log.
+#define IDS_REPORT_COL_ADDRESS 600
+#define IDS_REPORT_COL_KIND 601
+#define IDS_REPORT_COL_SIZE 602
+#define IDS_REPORT_COL_LAST_USED 603
+#define IDS_REPORT_COL_ACTION 604
+#define IDS_REPORT_COL_REASON 605
+#define IDS_REPORT_DELETED 606
+#define IDS_REPORT_WOULD_DELETE 607
+#define IDS_REPORT_KEPT 608
