@@ -45,11 +45,15 @@ constexpr std::int32_t kProtected = 1;
 // one not after the rest of the entry; the few characters after the prefix pick, by a hash, the
 // run of texts it must lie in. Entries almost always hold the prefix once, so this costs about
 // one hash and one comparison per entry however many favourites there are.
+//
+// The marker of a favourite with an empty link is the bare prefix of the list, which every entry
+// of the list holds; it is left out, or one such favourite would keep the whole cache. It still
+// meets the entries that sort directly after it, as any marker does.
 class ProtectedTexts {
  public:
-  explicit ProtectedTexts(const WorkingList& list) {
-    list.ForEach([this](std::int32_t, const std::wstring& text, std::int32_t tag) {
-      if (tag != 0) texts_.push_back(text);
+  ProtectedTexts(const WorkingList& list, const std::wstring& emptyLinkMarker) {
+    list.ForEach([&](std::int32_t, const std::wstring& text, std::int32_t tag) {
+      if (tag != 0 && text != emptyLinkMarker) texts_.push_back(text);
     });
     std::sort(texts_.begin(), texts_.end());
     std::size_t kept = 0;
@@ -174,7 +178,10 @@ void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstr
   // NOLINTNEXTLINE(bugprone-branch-clone)
   if (run.Config.Has(DeleteOldCookies) && s.CookieCutoff > entry.LastAccessTime) {
     s.colCookie->Add(url);
-  } else if (run.Config.Has(DeleteExpiredCookies) && s.NowTime > entry.ExpireTime) {
+  } else if (run.Config.Has(DeleteExpiredCookies) && entry.ExpireTime != 0 &&
+             s.NowTime > entry.ExpireTime) {
+    // An ExpireTime of 0 means the cache recorded none (Wine stores every cookie so), not an
+    // expiry long past: such a cookie goes only by its age.
     s.colCookie->Add(url);
   }
 }
@@ -229,7 +236,8 @@ void SurveyCache(RunContext& run) {
   s.CacheCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CacheDays));
   s.CookieCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CookieDays));
 
-  const Protection protection{ProtectedTexts(s.lstCache), ProtectedTexts(s.lstVisit)};
+  const Protection protection{ProtectedTexts(s.lstCache, L"http://"),
+                              ProtectedTexts(s.lstVisit, s.HistoryPrefix())};
   UrlCache& cache = run.Sys.Cache;
   UrlCacheEntry entry;
   std::uint32_t filed = 0;

@@ -1,5 +1,6 @@
 #include "engine/favorite_links.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,8 @@ void InsertTagged(WorkingList& list, const std::wstring& text, std::int32_t tag)
   list.Insert(text);
   list.SetTag(list.LastInserted(), tag);
 }
+
+wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
 // The exception organisations of line 2, split once for the whole phase. A name is matched as
 // the pattern "." + name + ".??" against the link's last six characters, so a name without
@@ -61,6 +64,31 @@ class ExceptionOrganizations {
   std::unordered_map<std::wstring, bool> byTail_;  // what the patterns said for a tail
 };
 
+// Where "http://" first stands in the address, its letters in any case, as the scheme is.
+std::size_t FindHttp(const std::wstring& url) {
+  for (std::size_t at = 0; at + kHttp.size() <= url.size(); ++at) {
+    std::size_t k = 0;
+    while (k < kHttp.size() && AsciiLower(url[at + k]) == kHttp[k]) ++k;
+    if (k == kHttp.size()) return at;
+  }
+  return std::wstring::npos;
+}
+
+// The folder of the page the address points at: the address after its "http://" without its
+// query or fragment, cut at its last "/", with the host in small letters (the path keeps its
+// case, as servers tell paths apart by it). A query ("=") keeps the literal link whole and a
+// "/" in a fragment moves its cut, and an address in capitals matches none of the cache's
+// entries, so this is what protects the site's entries of such a favourite.
+std::wstring PageFolder(const std::wstring& url, std::size_t http) {
+  std::wstring folder = url.substr(http + kHttp.size());
+  folder.erase(std::min(folder.find_first_of(L"?#"), folder.size()));
+  const std::size_t slash = folder.rfind(L'/');
+  if (slash != std::wstring::npos) folder.erase(slash);
+  const std::size_t hostEnd = std::min(folder.find(L'/'), folder.size());
+  for (std::size_t i = 0; i < hostEnd; ++i) folder[i] = AsciiLower(folder[i]);
+  return folder;
+}
+
 RootClass Classify(const std::wstring& link, ExceptionOrganizations& organizations) {
   if (link.find(L'/') != std::wstring::npos) return NoRootLink;
   if (MatchesWildcard(link, L"www.*", CaseMode::Sensitive))
@@ -98,7 +126,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
 
     if (MarkExcludes(sys.Ansi, keys.Mark)) continue;
-    if (url.find(kHttp) == std::wstring::npos) continue;
+    const std::size_t http = FindHttp(url);
+    if (http == std::wstring::npos) continue;
 
     // The first seven characters go wherever "http://" stood.
     std::wstring link = url.substr(kHttp.size());
@@ -111,6 +140,14 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     }
     InsertTagged(state.lstCache, kHttp + link, 1);
     InsertTagged(state.lstVisit, state.HistoryPrefix() + link, 1);
+
+    // The page's folder protects as well where it is another text: the literal entries stay,
+    // so nothing a favourite protected before loses its protection.
+    const std::wstring folder = PageFolder(url, http);
+    if (folder.empty() || folder == link) continue;
+    InsertTagged(state.lstUrl, folder, Classify(folder, organizations));
+    InsertTagged(state.lstCache, kHttp + folder, 1);
+    InsertTagged(state.lstVisit, state.HistoryPrefix() + folder, 1);
   }
 }
 

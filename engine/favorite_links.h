@@ -1,6 +1,7 @@
 #pragma once
 // The favourites phase: every Internet shortcut below the favourites folder that links to an
-// "http://" address protects its site in lstCache and lstVisit and is classified in lstUrl.
+// "http://" address (the scheme in any case) protects its site in lstCache and lstVisit and is
+// classified in lstUrl, by its literal link and, where that differs, by its page's folder.
 #include <functional>
 #include <string>
 

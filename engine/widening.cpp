@@ -34,16 +34,21 @@ class ExceptionServers {
     elements_.erase(std::unique(elements_.begin(), elements_.end()), elements_.end());
   }
 
+  // Positions count from the entry's "http://": the start of a cache entry, the end of the
+  // "Visited: login@" of a history entry, so that a history entry is an exception exactly when
+  // the cache entry of its address is, whatever the login.
   bool Matches(const std::wstring& entry) const {
+    const std::size_t http = entry.find(L"http://");
+    const std::size_t at = http == std::wstring::npos ? 0 : http;
     // Personal pages: a "~" from the 12th character on (past "http://www.").
-    if (entry.size() > 11 && entry.find(L'~', 11) != std::wstring::npos) return true;
-    // The head runs from the start through the first "." from the 8th character on, so it ends
-    // with the server name's first label; the strings are looked for from its 8th character.
-    const std::size_t dot = entry.size() > 7 ? entry.find(L'.', 7) : std::wstring::npos;
+    if (entry.size() > at + 11 && entry.find(L'~', at + 11) != std::wstring::npos) return true;
+    // The head runs through the first "." from the 8th character on, so it ends with the server
+    // name's first label; the strings are looked for from its 8th character.
+    const std::size_t dot = entry.size() > at + 7 ? entry.find(L'.', at + 7) : std::wstring::npos;
     if (dot == std::wstring::npos) return false;
-    const std::wstring label = FoldCase(entry.substr(7, dot + 1 - 7));
+    const std::wstring label = FoldCase(entry.substr(at + 7, dot + 1 - (at + 7)));
     for (const std::wstring& e : elements_)
-      if (label.find(e) != std::wstring::npos) return true;  // an empty element always is
+      if (label.find(e) != std::wstring::npos) return true;
     return false;
   }
 
@@ -219,6 +224,7 @@ struct Exception {
   std::int32_t Rank;
   std::int32_t Position;
   std::wstring Text;
+  std::int32_t Tag;
 };
 
 }  // namespace
@@ -231,7 +237,7 @@ bool IsExceptionServer(const std::wstring& entry, const std::wstring& exceptionS
 // it; entries are never added before the end, so that root is simply the smallest matching
 // rank, and one pass over the list finds it for every entry at once. The exceptions are
 // collected root by root, each root's from the end of the list backwards, and come back in
-// that order.
+// that order, each with the tag it had.
 //
 // Unlike a scan per root, the matching is done before the progress steps rather than between
 // them. The steps and event calls are the same, as they do not depend on the matches; a
@@ -272,11 +278,11 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   const ExceptionServers servers(run.Config.ExceptionServerStrings);
   std::vector<std::int32_t> matched;  // positions, ascending
   std::vector<Exception> exceptions;
-  list->ForEach([&](std::int32_t pos, const std::wstring& text, std::int32_t) {
+  list->ForEach([&](std::int32_t pos, const std::wstring& text, std::int32_t tag) {
     const std::int32_t rank = matcher.FirstRoot(text);
     if (rank == kNoRoot) return;
     matched.push_back(pos);
-    if (servers.Matches(text)) exceptions.push_back({rank, pos, text});
+    if (servers.Matches(text)) exceptions.push_back({rank, pos, text, tag});
   });
   std::sort(exceptions.begin(), exceptions.end(), [](const Exception& a, const Exception& b) {
     return a.Rank != b.Rank ? a.Rank < b.Rank : a.Position > b.Position;
@@ -288,7 +294,9 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
     bar.Working(2);
     run.View.ProcessPendingEvents();
   }
-  for (const Exception& e : exceptions) list->Insert(e.Text);
+  // An exception is only an exception to the root's widening: what a favourite protects in its
+  // own right (its marker, or an entry holding one) comes back protected.
+  for (const Exception& e : exceptions) list->SetTag(list->Insert(e.Text), e.Tag);
 }
 
 }  // namespace wisket

@@ -39,12 +39,15 @@ const wchar_t* const kHosts[] = {L"www.example.com",
                                  L"www.ex*.com",
                                  L"www.my-bank.example",
                                  L"www.mybank.example",
-                                 L"\u00c4rger.example.com"};
+                                 L"\u00c4rger.example.com",
+                                 L"WWW.Example.COM"};
 const wchar_t* const kPaths[] = {
-    L"",           L"/",           L"/a.gif",      L"/img/a.gif",
-    L"/~user/",    L"/find?q=a/b", L"/x=1",        L"/dir/page.html",
-    L"/http://x/", L"/News/a.gif", L"/news/b.gif", L"/news/today.html"};
+    L"",           L"/",           L"/a.gif",       L"/img/a.gif",
+    L"/~user/",    L"/find?q=a/b", L"/x=1",         L"/dir/page.html",
+    L"/http://x/", L"/News/a.gif", L"/news/b.gif",  L"/news/today.html",
+    L"/?utm=1",    L"/app/#/in",   L"/f/i.php?b=5", L"#x/y"};
 const wchar_t* const kSchemes[] = {L"http://",
+                                   L"Http://",
                                    L"https://",
                                    L"ftp://",
                                    L"HTTP://",
@@ -54,10 +57,10 @@ const wchar_t* const kSchemes[] = {L"http://",
                                    L"Cookie:me@",
                                    L"Visited: other@http://"};
 const std::uint32_t kTypes[] = {0x1, 0x100000, 0x200000, 0x100001, 0x200001, 0x0, 0x4};
-const wchar_t* const kOrgs[] = {L"", L"ne", L"ne|co", L"|", L"nee", L"n"};
-const wchar_t* const kStrings[] = {L"",         L"members",           L"homepage|members",
-                                   L"members|", L"homepage||members", L"EXAMPLE",
-                                   L"~",        L"\u00e4rger"};
+const wchar_t* const kOrgs[] = {L"", L"ne", L"ne|co", L"|", L"nee", L"n", L" ne | co "};
+const wchar_t* const kStrings[] = {
+    L"",        L"members", L"homepage|members", L"members|",           L"homepage||members",
+    L"EXAMPLE", L"~",       L"\u00e4rger",       L"homepage | members", L"\u3000|"};
 
 template <typename T, std::size_t N>
 const T& Pick(FuzzedDataProvider& fdp, const T (&items)[N]) {

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (SettingsFailureText(p.shell, path, st).find(path) == std::wstring::npos) std::abort();
       continue;
     }
-    if (!s.DayLinesPresent && (s.CacheDays != 0 || s.CookieDays != 0)) std::abort();
+    if (!s.DayLinesPresent && (s.CacheDays != kDefaultDays[0] || s.CookieDays != kDefaultDays[1]))
+      std::abort();
     if (width == DayWidth::Cleaner16 && (s.CacheDays < -32768 || s.CacheDays > 32767 ||
                                          s.CookieDays < -32768 || s.CookieDays > 32767))
       std::abort();

@@ -74,8 +74,19 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
   std::vector<std::wstring> other, oldVisit, cookie, deletes;
   const std::wstring prefix = in.Login + L"@";
 
+  auto add = [&](const std::wstring& link, int tag) {
+    url.v_[static_cast<std::size_t>(url.Insert(link))].Tag = tag;
+    cache.v_[static_cast<std::size_t>(cache.Insert(L"http://" + link))].Tag = 1;
+    visit.v_[static_cast<std::size_t>(visit.Insert(L"Visited: " + prefix + L"http://" + link))]
+        .Tag = 1;
+  };
   for (const auto& f : in.Favorites) {
-    if (f.Excluded || !Contains(f.Url, L"http://")) continue;
+    if (f.Excluded) continue;
+    std::wstring lower = f.Url;
+    for (wchar_t& c : lower)
+      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    const std::size_t http = lower.find(L"http://");
+    if (http == std::wstring::npos) continue;
     std::wstring link = f.Url.size() > 7 ? f.Url.substr(7) : L"";
     int tag = 0;
     if (!Contains(link, L"=")) {
@@ -83,28 +94,42 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
       if (slash != std::wstring::npos) link.resize(slash);
       tag = Classify(link, s.ExceptionOrganizations);
     }
-    url.v_[static_cast<std::size_t>(url.Insert(link))].Tag = tag;
-    cache.v_[static_cast<std::size_t>(cache.Insert(L"http://" + link))].Tag = 1;
-    visit.v_[static_cast<std::size_t>(visit.Insert(L"Visited: " + prefix + L"http://" + link))]
-        .Tag = 1;
+    add(link, tag);
+    // The page's folder: host in small letters up to the first "/", the path as written, up to
+    // the last "/" before any "?" or "#".
+    std::wstring host, path;
+    bool inPath = false;
+    for (std::size_t i = http + 7; i < f.Url.size() && f.Url[i] != L'?' && f.Url[i] != L'#'; ++i) {
+      if (f.Url[i] == L'/') inPath = true;
+      if (inPath)
+        path += f.Url[i];
+      else
+        host += lower[i];
+    }
+    std::wstring folder = host + path;
+    if (!path.empty()) folder = host + path.substr(0, path.rfind(L'/'));
+    if (!folder.empty() && folder != link) add(folder, Classify(folder, s.ExceptionOrganizations));
   }
 
   // The neighbour rule, and besides it: an entry holding the text of any protected entry of
-  // its list is protected where it lies.
-  auto file = [](SortedList& list, const std::wstring& text) {
+  // its list is protected where it lies; the marker of an empty link (the list's bare prefix,
+  // which every entry holds) protects only through the neighbour rule.
+  auto file = [](SortedList& list, const std::wstring& text, const std::wstring& bare) {
     int p = list.Insert(text);
     if (p > 0 && Contains(text, list.v_[static_cast<std::size_t>(p - 1)].Text)) {
       list.v_.erase(list.v_.begin() + p);
       return;
     }
     for (const auto& e : list.v_)
-      if (e.Tag != 0 && Contains(text, e.Text)) list.v_[static_cast<std::size_t>(p)].Tag = 1;
+      if (e.Tag != 0 && e.Text != bare && Contains(text, e.Text))
+        list.v_[static_cast<std::size_t>(p)].Tag = 1;
   };
+  const std::wstring historyPrefix = L"Visited: " + prefix + L"http://";
   auto normal = [&](SortedList& list, std::vector<std::wstring>& old, const UrlCacheEntry& e) {
     if (s.Has(DeleteOldCaches) && in.CacheCutoff > e.LastAccessTime)
       old.push_back(e.SourceUrl);
     else
-      file(list, e.SourceUrl);
+      file(list, e.SourceUrl, &list == &cache ? L"http://" : historyPrefix);
   };
   for (const auto& e : in.Cache) {
     const std::wstring& u = e.SourceUrl;
@@ -115,7 +140,7 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
     if (isCookie) {
       if (s.Has(DeleteOldCookies) && in.CookieCutoff > e.LastAccessTime)
         cookie.push_back(u);  // NOLINT(bugprone-branch-clone)
-      else if (s.Has(DeleteExpiredCookies) && in.NowTime > e.ExpireTime)
+      else if (s.Has(DeleteExpiredCookies) && e.ExpireTime != 0 && in.NowTime > e.ExpireTime)
         cookie.push_back(u);
     } else if (e.EntryType == 0x200000) {  // NOLINT(bugprone-branch-clone)
       normal(visit, oldVisit, e);
@@ -129,7 +154,7 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
   }
 
   auto widen = [&](SortedList& list, const std::wstring& pre) {
-    std::vector<std::wstring> exceptions;
+    std::vector<SortedList::Entry> exceptions;
     for (const auto& root : url.v_) {
       if (root.Tag != 1 && root.Tag != 2) continue;
       std::wstring pattern =
@@ -138,14 +163,16 @@ inline std::vector<std::wstring> Run(const Input& in, Collation& collation) {
                          : root.Text) +
           L"*";
       for (int i = static_cast<int>(list.v_.size()) - 1; i >= 0; --i) {
-        const std::wstring text = list.v_[static_cast<std::size_t>(i)].Text;
-        if (!MatchesWildcard(text, pattern, CaseMode::Sensitive)) continue;
-        if (testing::IsExceptionServerLiteral(text, s.ExceptionServerStrings))
-          exceptions.push_back(text);
+        const SortedList::Entry entry = list.v_[static_cast<std::size_t>(i)];
+        if (!MatchesWildcard(entry.Text, pattern, CaseMode::Sensitive)) continue;
+        if (testing::IsExceptionServerLiteral(entry.Text, s.ExceptionServerStrings))
+          exceptions.push_back(entry);
         list.v_.erase(list.v_.begin() + i);
       }
     }
-    for (const auto& e : exceptions) list.Insert(e);
+    // Back at the end, as protected as they were.
+    for (const auto& e : exceptions)
+      list.v_[static_cast<std::size_t>(list.Insert(e.Text))].Tag = e.Tag;
   };
   auto deleteListed = [&](const SortedList& list) {
     for (const auto& e : list.v_)

@@ -1,5 +1,6 @@
 #include "oracles/widening_oracle.h"
 
+#include <utility>
 #include <vector>
 
 #include "support/case_fold.h"
@@ -28,26 +29,37 @@ std::size_t InStr(std::size_t start, const std::wstring& text, const std::wstrin
 }  // namespace
 
 std::vector<std::wstring> SplitBarsLiteral(const std::wstring& text) {
-  std::vector<std::wstring> parts;
-  if (text.empty()) return parts;
+  std::vector<std::wstring> cut;
+  if (text.empty()) return cut;
   std::wstring part;
   for (wchar_t c : text) {
     if (c == L'|') {
-      parts.push_back(part);
+      cut.push_back(part);
       part.clear();
     } else {
       part.push_back(c);
     }
   }
-  parts.push_back(part);
-  return parts;
+  cut.push_back(part);
+  std::vector<std::wstring> names;
+  for (std::wstring& p : cut) {
+    const std::wstring blanks = L" \t\u3000";
+    const std::size_t first = p.find_first_not_of(blanks);
+    if (first == std::wstring::npos) continue;  // empty, or blanks only: names nothing
+    names.push_back(p.substr(first, p.find_last_not_of(blanks) - first + 1));
+  }
+  return names;
 }
 
 bool IsExceptionServerLiteral(const std::wstring& entry,
                               const std::wstring& exceptionServerStrings) {
-  if (InStr(12, entry, L"~", false) > 0) return true;
-  std::size_t dot = InStr(8, entry, L".", false);
-  std::wstring head = dot > 0 ? entry.substr(0, dot) : L"";
+  // Positions are counted from the "http://" (from 1 when there is none), so a history entry is
+  // read past its "Visited: login@".
+  const std::size_t http = InStr(1, entry, L"http://", false);
+  const std::wstring text = http > 0 ? entry.substr(http - 1) : entry;
+  if (InStr(12, text, L"~", false) > 0) return true;
+  std::size_t dot = InStr(8, text, L".", false);
+  std::wstring head = dot > 0 ? text.substr(0, dot) : L"";
   for (const std::wstring& element : SplitBarsLiteral(exceptionServerStrings))
     if (InStr(8, head, element, true) > 0) return true;
   return false;
@@ -67,7 +79,7 @@ void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType) {
   }
   run.State.ProgressBar.Min(0);
   run.State.ProgressBar.Max(80);
-  std::vector<std::wstring> exceptions;
+  std::vector<std::pair<std::wstring, std::int32_t>> exceptions;
   const WorkingList& urls = run.State.lstUrl;
   const std::int32_t count = urls.Count();
   for (std::int32_t i = 0; i < count; ++i) {
@@ -79,7 +91,7 @@ void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType) {
     for (std::int32_t j = list->Count() - 1; j >= 0; --j) {
       if (!MatchesWildcard(list->TextAt(j), pattern, CaseMode::Sensitive)) continue;
       if (IsExceptionServerLiteral(list->TextAt(j), run.Config.ExceptionServerStrings))
-        exceptions.push_back(list->TextAt(j));
+        exceptions.emplace_back(list->TextAt(j), list->TagAt(j));
       list->RemoveAt(j);
     }
     if (i % 2 == 0) {
@@ -87,7 +99,7 @@ void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType) {
       run.View.ProcessPendingEvents();
     }
   }
-  for (const std::wstring& text : exceptions) list->Insert(text);
+  for (const auto& [text, tag] : exceptions) list->SetTag(list->Insert(text), tag);
 }
 
 }  // namespace wisket::testing

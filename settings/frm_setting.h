@@ -27,8 +27,8 @@ inline constexpr wchar_t kHelpFileName[] = L"Wiskrun.chm";
 inline constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
 inline constexpr wchar_t kHelpPopupTopicsEnglish[] = L"Wiskrun.chm::/Wiskrun_pop_en.txt";
 
-// The day boxes' starting values: days to keep old caches, and old cookies.
-inline constexpr std::array<int, 2> kDefaultDays{180, 90};
+// The day boxes start with kDefaultDays (beside the settings file's reader, which gives them to a
+// file without day lines).
 // The day boxes' spinner range.
 inline constexpr int kDayMin = 0;
 inline constexpr int kDayMax = 720;

@@ -1,6 +1,8 @@
 #pragma once
-// Lines 2 and 3 of the settings file are lists separated by "|": every bar separates, an empty
-// text has no elements, and bars side by side or at either end give empty elements.
+// Lines 2 and 3 of the settings file are lists of names separated by "|". Each element is taken
+// without the blanks around it (spaces, tabs and the ideographic space, which the window's own
+// hint shows round the bar), and an element left empty names nothing: a stray bar, at either
+// end or beside another, must not make every server an exception.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,7 +10,7 @@
 
 namespace wisket {
 
-// Hands each element to `each`, in order, without copying the text.
+// Hands each non-empty element to `each`, trimmed and in order, without copying the text.
 void ForEachBarElement(std::wstring_view text, const std::function<void(std::wstring_view)>& each);
 
 std::vector<std::wstring> SplitAtBars(const std::wstring& text);

@@ -162,6 +162,8 @@ SettingsStatus ReadSettings(FileSystem& files, CodePage& ansi, const std::wstrin
   if (lines.size() < 3) return Failure(SettingsFault::LineMissing, lines.size() + 1);
   read.ExceptionOrganizations = lines[1];
   read.ExceptionServerStrings = lines[2];
+  read.CacheDays = kDefaultDays[0];
+  read.CookieDays = kDefaultDays[1];
 
   if (lines.size() > 3) {
     const std::int64_t low = width == DayWidth::Cleaner16 ? INT16_MIN : INT32_MIN;

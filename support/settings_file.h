@@ -1,6 +1,7 @@
 #pragma once
 // The settings file Wiskrun.set: five lines in the ANSI code page that carry the user's choices
 // from the settings program to the cleaner.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,12 +22,17 @@ enum SettingsFlags : std::uint8_t {
   DeleteOldCookies = 64,
 };
 
+// The day counts a file without its day lines stands for, in both programs: the settings
+// window's starting values for days to keep old caches (and history) and old cookies. A short
+// file then means what the window shows for it, rather than "keep nothing".
+inline constexpr std::array<int, 2> kDefaultDays{180, 90};
+
 struct Settings {
   std::uint8_t Flags = 0;
   std::wstring ExceptionOrganizations;
   std::wstring ExceptionServerStrings;
-  std::int32_t CacheDays = 0;   // 0 when the day lines are absent
-  std::int32_t CookieDays = 0;  // 0 when the day lines are absent
+  std::int32_t CacheDays = 0;   // the reader gives kDefaultDays when the day lines are absent
+  std::int32_t CookieDays = 0;  // likewise
   bool DayLinesPresent = false;
 
   bool Has(SettingsFlags bit) const { return (Flags & bit) != 0; }

@@ -86,8 +86,9 @@ TEST(CacheSurveyTest, DispatchTriesTypeCodesFirstThenTheUrlTextInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    Survey s(DeleteExpiredCookies);  // ExpireTime 0: every cookie is expired, so filed
-    s.mp.cache.Add(c.url, c.type, /*lastAccess=*/1, /*expire=*/0);
+    // An expiry long past, so every cookie is filed. (ExpireTime 0 is no expiry at all.)
+    Survey s(DeleteExpiredCookies);
+    s.mp.cache.Add(c.url, c.type, /*lastAccess=*/1, /*expire=*/1);
     s.Run();
     EXPECT_EQ(s.PlaceOfOnlyEntry(), c.place);
   }
@@ -136,6 +137,35 @@ TEST(CacheSurveyTest, AgeAndExpiryUseStrictComparisons) {
     s.Run();
     EXPECT_EQ(s.state.CacheCutoff, cacheCut);
     EXPECT_EQ(s.state.CookieCutoff, cookieCut);
+    EXPECT_EQ(s.PlaceOfOnlyEntry(), c.place);
+  }
+}
+
+// The cache lists a cookie it recorded no expiry for with ExpireTime 0 (under Wine every
+// cookie, a login's that expires in 2039 as well): that is no expiry, not one long past.
+TEST(CacheSurveyTest, ACookieWithoutAnExpiryIsNotExpired) {
+  Survey probe;
+  const std::uint64_t now = probe.LocalNow();
+  const std::uint64_t old = DaysAgoFileTime(probe.mp.clock, 10) - 1;
+  struct Case {
+    std::uint8_t flags;
+    std::uint64_t lastAccess, expire;
+    const char* place;
+    const char* why;
+  };
+  const Case cases[] = {
+      {DeleteExpiredCookies, now, 0, "none", "no expiry recorded: kept"},
+      {DeleteExpiredCookies, now, 1, "colCookie", "an expiry long past: expired"},
+      {DeleteExpiredCookies, now, now + kDay, "none", "an expiry to come: kept"},
+      {DeleteExpiredCookies | DeleteOldCookies, old, 0, "colCookie",
+       "no expiry, but unused for longer than the cookie days: old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s(c.flags);
+    s.config.CookieDays = 10;
+    s.mp.cache.Add(L"Cookie:me@login.example/", kCookieCacheEntry, c.lastAccess, c.expire);
+    s.Run();
     EXPECT_EQ(s.PlaceOfOnlyEntry(), c.place);
   }
 }
@@ -310,7 +340,11 @@ TEST(CacheSurveyTest, AnyProtectedTextAnywhereInTheEntrySparesIt) {
        L"http://www.site12.example.com/a",
        true,
        "texts of different lengths"},
-      {{L"http://", L"http://z.example"}, L"ftp://h/http://", true, "a text that is the prefix"},
+      {{L"http://", L"http://z.example"},
+       L"ftp://h/http://",
+       false,
+       "an empty link's marker, the bare prefix every entry holds, is no text to look for"},
+      {{L"http://a", L"http://z.example"}, L"ftp://h/http://a", true, "a one-character link"},
       {{L"x.example", L"http://y.example"}, L"http://q/x.example/", true, "texts sharing nothing"},
   };
   for (const Case& c : cases) {
@@ -334,6 +368,41 @@ TEST(CacheSurveyTest, AnyProtectedTextAnywhereInTheEntrySparesIt) {
 // Sparing an entry must not take it out of the list: the neighbour rule would then compare a
 // later entry with another predecessor and could delete what it spared before. Here Q holds the
 // marker's text and is spared; P sorts after Q and contains R; X contains P and arrives last.
+// A favourite whose address is just "http://" (or "http:///") has an empty link: its marker
+// is the bare prefix that every entry of the list holds, so it would keep the whole cache. It
+// protects only the entries that arrive directly after it, as it always did.
+TEST(CacheSurveyTest, AnEmptyLinksMarkerSparesOnlyItsDirectNeighbours) {
+  struct Case {
+    std::vector<std::wstring> markers;
+    std::vector<std::wstring> arrivals;
+    std::vector<std::wstring> deleted;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{L"http://", L"http://m.example"},
+       {L"http://a.example/1", L"http://n.example/2", L"http://m.example/3"},
+       {L"http://n.example/2"},
+       "a.example lands after the empty marker; n.example after another favourite it does not "
+       "lie under"},
+      {{L"Visited: me@http://", L"Visited: me@http://m.example"},
+       {L"Visited: me@http://a.example/1", L"Visited: me@http://n.example/2"},
+       {L"Visited: me@http://n.example/2"},
+       "the history list alike"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s;
+    s.state.LoginPrefix = L"me@";
+    const bool history = c.markers[0][0] == L'V';
+    WorkingList& list = history ? s.state.lstVisit : s.state.lstCache;
+    for (const std::wstring& marker : c.markers) list.SetTag(list.Insert(marker), 1);
+    for (const std::wstring& url : c.arrivals)
+      s.mp.cache.Add(url, history ? kUrlHistoryCacheEntry : kNormalCacheEntry);
+    s.Run();
+    EXPECT_EQ(ToDelete(list), c.deleted);
+  }
+}
+
 TEST(CacheSurveyTest, WhatTheNeighbourRuleSparedStaysSpared) {
   Survey s;
   s.state.lstCache.SetTag(s.state.lstCache.Insert(L"http://x/N"), 1);

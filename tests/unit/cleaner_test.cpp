@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -275,6 +276,49 @@ TEST_F(StartCleanerTest, ReadsTheFileBesideTheProgramWithSixteenBitDays) {
   p.files.AddFile(L"C:\\Wiskrun.set", "3\r\n\r\n\r\n");
   ASSERT_EQ(StartCleaner(p.sys, settings), Startup::Run);
   EXPECT_EQ(settings.Flags, 3) << "in a drive root the file is looked up in the root";
+}
+
+// A settings file without its day lines means what the settings window shows for it (its
+// default days), not 0 days, which deleted every cache entry and cookie, protected ones too.
+TEST_F(StartCleanerTest, AFileWithoutDayLinesKeepsWhatTheWindowsDefaultDaysKeep) {
+  constexpr std::uint64_t kHour = 36000000000ULL;
+  const std::uint64_t now = *p.clock.SystemTimeToFileTime(p.clock.now);  // bias 0: UTC
+  struct Case {
+    const wchar_t* url;
+    std::uint32_t type;
+    std::uint64_t lastUsed;
+    bool deleted;
+    const char* why;
+  } cases[] = {
+      {L"http://a.example/hour.gif", kNormalCacheEntry, now - kHour, false,
+       "a protected entry used an hour ago"},
+      {L"http://a.example/old.gif", kNormalCacheEntry, now - 181 * 24 * kHour, true,
+       "a protected entry unused for more than 180 days"},
+      {L"Cookie:me@a.example/", kCookieCacheEntry, now - 89 * 24 * kHour, false,
+       "a cookie used 89 days ago"},
+      {L"Cookie:me@b.example/", kCookieCacheEntry, now - 91 * 24 * kHour, true,
+       "a cookie unused for more than 90 days"},
+  };
+  p.files.AddFile(kSettingsPath, " 96 \r\nne\r\nhomepage|members\r\n");
+  ASSERT_EQ(StartCleaner(p.sys, settings), Startup::Run);
+  EXPECT_EQ(settings.CacheDays, 180);
+  EXPECT_EQ(settings.CookieDays, 90);
+  // A favourite protects a.example; only the age can delete its entries.
+  p.files.AddFile(p.shell.favorites + L"\\a.url",
+                  "[InternetShortcut]\r\nURL=http://a.example/\r\n");
+  for (const Case& c : cases) p.cache.Add(c.url, c.type, c.lastUsed, 0);
+  testing::RecordingView view;
+  view.recordDrawing = false;
+  view.recordEvents = false;
+  frmDialog dialog(settings, p.sys, view);
+  dialog.Form_Initialize();
+  dialog.Form_Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const bool deleted =
+        std::find(p.cache.deletes.begin(), p.cache.deletes.end(), c.url) != p.cache.deletes.end();
+    EXPECT_EQ(deleted, c.deleted);
+  }
 }
 
 TEST_F(StartCleanerTest, ReadFailureIsReportedByName) {

@@ -58,6 +58,9 @@ TEST(ClassifyRootLinkTest, ClassifiesLinksByTheirShape) {
       {L"www.example.ne.jp", L"or|ne", NoRootLink, "second name matches"},
       {L"www.example.ne.jp", L"|ne|", NoRootLink, "empty names around a match"},
       {L"www.example.ne.jp", L"||", WwwRoot, "only empty names"},
+      {L"www.example.ne.jp", L"co | ne", NoRootLink, "blanks round a name go"},
+      {L"www.example.ne.jp", L"\u3000ne\t", NoRootLink, "ideographic spaces and tabs too"},
+      {L"www.example.n.jp", L"n ", WwwRoot, "a trimmed one-letter name still never matches"},
       {L"www.example.net.jp", L"net", WwwRoot, "three-letter names never match"},
       {L"www.example.n.jp", L"n", WwwRoot, "one-letter names never match"},
       {L"www.example.NE.jp", L"ne", WwwRoot, "names compare with case"},
@@ -93,11 +96,8 @@ TEST(CollectFavoritesTest, EachFavouriteAddsItsLinkAndTwoProtectedMarkers) {
       {L"http://www.example.com/dir/page.html", L"www.example.com/dir", 0},
       {L"http://example.com/index.html", L"example.com", 2},
       {L"http://www.example.ne.jp/", L"www.example.ne.jp", 0},
-      {L"http://www.example.com/find?q=a/b", L"www.example.com/find?q=a/b", 0},
-      {L"http://WWW.example.com/", L"WWW.example.com", 0},
-      {L"http://example.com/?id=7", L"example.com/?id=7", 0},       // "=" keeps the link whole
-      {L"see http://www.example.com/", L"p://www.example.com", 0},  // seven characters go
       {L"http://", L"", 0},
+      {L"http:///", L"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.url)));
@@ -108,6 +108,67 @@ TEST(CollectFavoritesTest, EachFavouriteAddsItsLinkAndTwoProtectedMarkers) {
     EXPECT_EQ(Contents(f.state.lstUrl), (Entries{{link, c.urlTag}}));
     EXPECT_EQ(Contents(f.state.lstCache), (Entries{{L"http://" + link, 1}}));
     EXPECT_EQ(Contents(f.state.lstVisit), (Entries{{L"Visited: user@http://" + link, 1}}));
+  }
+}
+
+// A query keeps the literal link whole, a "/" in a fragment moves its cut, and capitals match
+// none of the cache's entries: the page's folder (no query, no fragment, cut at its last "/",
+// the scheme and host in small letters) is added besides, as a marker and a classified link,
+// where it is another text. The literal entries stay.
+TEST(CollectFavoritesTest, APagesFolderProtectsBesidesTheLiteralLink) {
+  struct Case {
+    const wchar_t* url;
+    Entries links;  // lstUrl; the markers are "http://" and "Visited: user@http://" + each
+    const char* why;
+  } cases[] = {
+      {L"http://www.example.com/forum/index.php?board=5",
+       {{L"www.example.com/forum", 0}, {L"www.example.com/forum/index.php?board=5", 0}},
+       "a query with \"=\" was kept whole"},
+      {L"http://www.example.com/?utm_source=newsletter",
+       {{L"www.example.com", 1}, {L"www.example.com/?utm_source=newsletter", 0}},
+       "the site's root behind a query is a root link"},
+      {L"http://example.com/?id=7",
+       {{L"example.com", 2}, {L"example.com/?id=7", 0}},
+       "a bare domain behind a query"},
+      {L"http://www.example.com/find?q=a/b",
+       {{L"www.example.com", 1}, {L"www.example.com/find?q=a/b", 0}},
+       "the page's folder as without the query"},
+      {L"http://www.example.com/app/#/inbox",
+       {{L"www.example.com/app", 0}, {L"www.example.com/app/#", 0}},
+       "a \"/\" inside the fragment moved the cut"},
+      {L"http://www.example.com/page.html#top",
+       {{L"www.example.com", 1}},
+       "a fragment after the last \"/\" changes nothing"},
+      {L"http://WWW.Example.COM/news/",
+       {{L"WWW.Example.COM/news", 0}, {L"www.example.com/news", 0}},
+       "the host in capitals; the path keeps its case"},
+      {L"HTTP://www.example.com/news/",
+       {{L"www.example.com/news", 0}},
+       "the scheme in capitals is read; the link is then the lower-case one"},
+      {L"Http://WWW.Example.com/",
+       {{L"WWW.Example.com", 0}, {L"www.example.com", 1}},
+       "a root in capitals is a root link in small letters"},
+      {L"http://www.example.com/News/a.html",
+       {{L"www.example.com/News", 0}},
+       "a path in capitals stays as it is"},
+      {L"see http://www.example.com/",
+       {{L"p://www.example.com", 0}, {L"www.example.com", 1}},
+       "the literal link loses seven characters; the folder starts after the http://"},
+      {L"http://?x", {{L"?x", 0}}, "an empty folder adds nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Favorites f;
+    f.Link(L"Site.url", c.url);
+    CollectFavorites(f.run);
+    Entries cache, visit;
+    for (const auto& [link, tag] : c.links) {
+      cache.emplace_back(L"http://" + link, 1);
+      visit.emplace_back(L"Visited: user@http://" + link, 1);
+    }
+    EXPECT_EQ(Contents(f.state.lstUrl), c.links);
+    EXPECT_EQ(Contents(f.state.lstCache), cache);
+    EXPECT_EQ(Contents(f.state.lstVisit), visit);
   }
 }
 
@@ -132,12 +193,13 @@ TEST(CollectFavoritesTest, AWideAddressIsTheLinkAndTheRestOfTheRulesStay) {
   EXPECT_EQ(f.state.lstUrl.TagAt(1), WwwRoot) << "classified like any link";
 }
 
-TEST(CollectFavoritesTest, AddressesWithoutLowerCaseHttpAddNothing) {
+// (An address beginning HTTP:// adds its entries: the scheme is read in any case.)
+TEST(CollectFavoritesTest, AddressesWithoutHttpAddNothing) {
   Favorites f;
   f.Link(L"a.url", L"https://www.example.com/");
   f.Link(L"b.url", L"ftp://ftp.example.com/pub/");
   f.Link(L"c.url", L"file:///C:/index.html");
-  f.Link(L"d.url", L"HTTP://www.example.com/");
+  f.Link(L"d.url", L"HTTPS://www.example.com/");
   f.Shortcut(L"e.url", L"[InternetShortcut]\r\nIconIndex=0\r\n");
   f.Shortcut(L"f.url", L"");
   f.sys.files.AddFolder(L"C:\\Fav\\g.url");  // a folder reads empty

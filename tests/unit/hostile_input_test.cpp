@@ -316,9 +316,12 @@ TEST(HostileInputTest, WildcardCharactersInUrlsActAsTheRulesSayAndNothingElse) {
       {L"http://y.org/x?.com", false, "even in the path: the pattern is http://*x*.com*"},
       {L"http://sub.zn.example/", true, "[!z] refuses the z"},
       {L"http://sub.an.example/", true, "widened by [!z]n, but sub is an exception server"},
-      {L"http://www.tilde~.example", true, "a ~ makes the favourite's own marker an exception"},
+      {L"http://www.tilde~.example", false,
+       "a ~ makes the favourite's own marker an exception, but a marker stays protected"},
+      {L"http://img.tilde~.example/", true, "a ~ server no favourite protects stays deletable"},
       {L"http://http://www.twice.example/p", false, "below a marker that holds http:// twice"},
-      {L"http://www.a.example/", true, "a link with = is kept whole, query and all"},
+      {L"http://www.a.example/", false,
+       "a link with = is kept whole, query and all, but its page's folder protects the site"},
       {L"http://*", true, "a star in a URL is only a character"},
   };
   for (const auto& c : cases) {

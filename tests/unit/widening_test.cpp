@@ -116,37 +116,44 @@ TEST(WideningTest, WhichEntriesARootSpares) {
   }
 }
 
-TEST(WideningTest, ExceptionsComeBackDeletableWithTagZero) {
-  World w;
-  w.settings.ExceptionServerStrings = L"members";
-  Entries left = w.WidenCache(L"www.example.com", 1,
-                              {{L"http://members.example.com/", 0},
-                               {L"http://www.members.example.com/", 0},
-                               {L"http://www.example.com/~me", 1},  // a protected marker
-                               {L"http://MEMBERS.example.com/x", 1},
-                               {L"http://images.example.com/", 0}});
-  EXPECT_EQ(left, (Entries{{L"http://members.example.com/", 0},
-                           {L"http://MEMBERS.example.com/x", 0},
-                           {L"http://www.example.com/~me", 0}}));
+TEST(WideningTest, ExceptionsComeBackWithTheirTags) {
+  // What no favourite protects comes back deletable; a favourite's marker, or an entry holding
+  // one, stays protected, since the exception is only an exception to the widening.
+  for (bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal" : "fast");
+    World w;
+    w.settings.ExceptionServerStrings = L"members";
+    Fill(w.state.lstUrl, {{L"www.example.com", 1}});
+    Fill(w.state.lstCache, {{L"http://members.example.com/", 0},
+                            {L"http://www.members.example.com/", 0},
+                            {L"http://www.example.com/~me", 1},
+                            {L"http://MEMBERS.example.com/x", 1},
+                            {L"http://images.example.com/", 0}});
+    w.Widen(kNormalCacheEntry, literal);
+    EXPECT_EQ(Contents(w.state.lstCache), (Entries{{L"http://members.example.com/", 0},
+                                                   {L"http://MEMBERS.example.com/x", 1},
+                                                   {L"http://www.example.com/~me", 1}}));
+  }
 }
 
-TEST(WideningTest, AnEmptyServerStringMakesEveryMatchWithADotDeletable) {
-  for (const wchar_t* strings : {L"homepage||members", L"members|"}) {
+TEST(WideningTest, EmptyOrBlankServerStringsExceptNothing) {
+  for (const wchar_t* strings : {L"homepage||members", L"members|", L"|members", L"|", L" | "}) {
     SCOPED_TRACE(std::string(strings, strings + wcslen(strings)));
     World w;
     w.settings.ExceptionServerStrings = strings;
     Fill(w.state.lstUrl, {{L"example.com", 2}, {L"abc", 2}});
     Fill(w.state.lstCache, {{L"http://a.example.com/", 0},
-                            {L"http://example.com/", 0},  // head http://example.
-                            {L"http://abc/x", 0},         // no "." from position 8: spared
+                            {L"http://example.com/", 0},
+                            {L"http://abc/x", 0},
+                            {L"http://members.example.com/", 0},
                             {L"http://other.net/", 0}});
     w.Widen(kNormalCacheEntry);
-    EXPECT_EQ(Contents(w.state.lstCache), (Entries{{L"http://a.example.com/", 0},
-                                                   {L"http://example.com/", 0},
-                                                   {L"http://other.net/", 0}}));
+    const bool members = std::wstring(strings).find(L"members") != std::wstring::npos;
+    Entries left;
+    if (members) left.emplace_back(L"http://members.example.com/", 0);
+    left.emplace_back(L"http://other.net/", 0);
+    EXPECT_EQ(Contents(w.state.lstCache), left);
   }
-  World w;  // without strings the same entries are spared
-  EXPECT_EQ(w.WidenCache(L"example.com", 2, {{L"http://a.example.com/", 0}}), Entries{});
 }
 
 TEST(WideningTest, AnEntryGoesWithTheFirstRootAndExceptionsReturnInCollectedOrder) {
@@ -155,7 +162,7 @@ TEST(WideningTest, AnEntryGoesWithTheFirstRootAndExceptionsReturnInCollectedOrde
   for (bool literal : {false, true}) {
     SCOPED_TRACE(literal ? "literal" : "fast");
     World w;
-    w.settings.ExceptionServerStrings = L"|";
+    w.settings.ExceptionServerStrings = L"a";
     Fill(w.state.lstUrl, {{L"www.EXAMPLE.COM", 1}, {L"www.example.com", 1}});
     Fill(w.state.lstCache, {{L"http://a.example.com/", 0},
                             {L"http://A.example.com/", 0},
@@ -235,12 +242,22 @@ TEST(IsExceptionServerTest, Rules) {
       {L"http://www.example.com/", L"http", false, "searched from position 8"},
       {L"http://www.example.com/", L"w.", true, "the head keeps its ."},
       {L"http://www.example.com/", L"example", false, "beyond the head"},
-      {L"http://www.example.com/", L"a||b", true, "empty element in the middle"},
-      {L"http://www.example.com/", L"members|", true, "empty element at the end"},
-      {L"http://localhost/", L"|", false, "no . from position 8: empty head"},
-      {L"http:/.", L"|", false, "shorter than 8"},
-      {L"http://.", L"|", true, "the head is http://."},
-      {L"Visited: me@http://a.b/", L"me@", true, "history: position 8 is inside the prefix"},
+      {L"http://www.example.com/", L"a||b", false, "an empty element in the middle is none"},
+      {L"http://www.example.com/", L"members|", false, "an empty element at the end is none"},
+      {L"http://www.example.com/", L"|", false, "bars alone name nothing"},
+      {L"http://www.example.com/", L" \u3000|\t", false, "nor do blanks"},
+      {L"http://www.example.com/", L"home | www ", true, "blanks round an element go"},
+      {L"http://www.example.com/", L"\u3000w.", true, "the ideographic space too"},
+      {L"http://localhost/", L"l", false, "no . from position 8: empty head"},
+      {L"http:/.", L"h", false, "shorter than 8"},
+      {L"Visited: me@http://a.b/", L"me@", false,
+       "history: positions count from the http:// after the login, so the login is not the head"},
+      {L"Visited: Administrator@http://www.example.com/", L"ad", false,
+       "a login holding an element does not make every history entry an exception"},
+      {L"Visited: john.smith@http://members.example.com/", L"members", true,
+       "nor does a login with a dot hide the server name"},
+      {L"Visited: me@http://www.example.com/~me/", L"", true, "the ~ from http://www. on"},
+      {L"Visited: me@http://w~.example.com/", L"", false, "~ before the 12th of the address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
