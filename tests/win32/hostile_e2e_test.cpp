@@ -89,7 +89,8 @@ TEST_F(HostileEndToEnd, LongAndWildcardLadenUrlsInTheRealCache) {
        "a list matches one character, not its own text"},
       {L"http://exa.com/", NORMAL_CACHE_ENTRY, true, "x*.com spares every x before a .com"},
       {L"http://www.qq.example/", NORMAL_CACHE_ENTRY, true, "? takes one character"},
-      {L"http://www.a.example/", NORMAL_CACHE_ENTRY, false, "a link with = is kept whole"},
+      {L"http://www.a.example/", NORMAL_CACHE_ENTRY, true,
+       "a link with = is kept whole, and its page's folder protects the site"},
       {L"http://~?#[*http://", NORMAL_CACHE_ENTRY, false, "nothing but wildcard characters"},
   };
   for (const Expect& e : entries) Commit(e.url, e.type);
