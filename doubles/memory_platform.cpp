@@ -221,7 +221,7 @@ bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<Folder
   }
   for (const auto& childKey : n->Children) {
     const Node& c = nodes_.at(childKey);
-    entries.push_back({c.Name, c.Attributes});
+    entries.push_back({c.Name, c.Attributes, c.Folder ? 0 : c.Bytes.size()});
   }
   auto failing = listingFailsAfter_.find(Resolve(folder));
   if (failing != listingFailsAfter_.end() && failing->second < entries.size()) {

@@ -108,13 +108,17 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   Platform& sys = run.Sys;
   RunState& state = run.State;
   ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
-  clsFiles finder(sys.Files);
-  finder.Pattern(L"*.url");
+  FolderWalk walk = FavoritesFolderWalk(sys.Files);
   // As the survey does: the window answers Cancel however many favourites there are, while
-  // the folders are walked (an attribute read per entry) and while the shortcuts are read.
-  finder.EveryEntries(kEntriesPerEventCheck, [&run] { run.View.ProcessPendingEvents(); });
+  // the folders are walked and while the shortcuts are read.
+  walk.EveryEntries(kEntriesPerEventCheck, [&run] {
+    run.View.ProcessPendingEvents();
+    return true;
+  });
   std::uint32_t read = 0;
-  for (const std::wstring& path : finder.Find(state.FavoritesPath)) {
+  for (const FoundShortcut& shortcut :
+       FindShortcuts(walk, state.FavoritesPath, state.FavoritesWalk)) {
+    const std::wstring& path = shortcut.Path;
     if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.

@@ -9,6 +9,7 @@
 #include "engine/working_list.h"
 #include "platform/platform.h"
 #include "platform/run_view.h"
+#include "support/files.h"
 #include "support/settings_file.h"
 
 namespace wisket {
@@ -24,7 +25,10 @@ struct RunState {
       : lstUrl(collation), lstCache(collation), lstVisit(collation) {}
 
   std::wstring FavoritesPath;  // ends in "\"
-  std::wstring LoginPrefix;    // login name + "@"
+  // What the walk of the favourites folder saw; Bounded when it stopped at its bound, so that
+  // favourites beyond it were not collected.
+  WalkResult FavoritesWalk;
+  std::wstring LoginPrefix;  // login name + "@"
   // The start of this user's history entries for http addresses: "Visited: login@http://".
   std::wstring HistoryPrefix() const { return kVisitedMarker + LoginPrefix + L"http://"; }
   clsProgress ProgressBar;

@@ -22,6 +22,7 @@ constexpr std::uint32_t ReparsePoint = 0x400;
 struct FolderEntry {
   std::wstring Name;
   std::uint32_t Attributes = 0;
+  std::uint64_t Size = 0;  // in bytes, as the listing gave it (0 for a folder)
 };
 
 // Identifies a folder whatever path reaches it (volume serial number and file id), so a walk

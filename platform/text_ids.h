@@ -30,6 +30,9 @@
 #define IDS_WINDOW_NOT_CREATED 311
 #define IDS_SETTINGS_ENCODING 312
 
+// The favourites tree's own texts (350-359).
+#define IDS_TREE_NOT_ALL_SHOWN 350
+
 // The settings window: its caption, the tabs, then the controls in the order of the layout.
 #define IDS_SETTINGS_CAPTION 401
 #define IDS_TAB_GENERAL 402

@@ -3,18 +3,15 @@
 #include "support/favorites.h"
 #include "support/files.h"
 #include "support/shortcut.h"
-#include "support/wildcard.h"
 
 namespace wisket {
 
 namespace {
 
-constexpr wchar_t kShortcutPattern[] = L"*.url";
-
-bool IsFolder(FileSystem& files, const std::wstring& path) {
-  std::optional<std::uint32_t> attributes = files.GetAttributes(path);
-  return attributes && (*attributes & attr::Directory);
-}
+// How often the fill lets the window answer: after so many listed entries, and so many
+// shortcuts read.
+constexpr std::uint32_t kEntriesPerAnswer = 64;
+constexpr std::uint32_t kShortcutsPerAnswer = 8;
 
 }  // namespace
 
@@ -49,20 +46,25 @@ void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
   FillTree(favoritesPath_);
 }
 
-// A visible folder named Icon (normally the cleaner's hidden icon folder) is filled like any
-// other: the cleaner's walk enters it too, so every favourite it protects can be unticked here.
-// A folder met again (a link back up the tree) was filled completely the first time; its node
-// stays, without children.
+// The walk takes what the cleaner's walk takes: the same listing, the same shortcuts and
+// nothing named Icon at the top, so every favourite the cleaner protects can be unticked here
+// and nothing else is shown. A folder met again (a link back up the tree) was filled
+// completely the first time; its node stays, without children.
 void FavoritesTree::FillTree(const std::wstring& path) {
-  FolderWalk(files_, kFavoritesListingMask)
-      .Walk(path, [this](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
-        return FillFolderNodes(folder, listed);
+  FolderWalk walk = FavoritesFolderWalk(files_);
+  if (answer_) walk.EveryEntries(kEntriesPerAnswer, answer_);
+  stopped_ = false;
+  lastWalk_ =
+      walk.Walk(path, [&](const std::wstring& folder, const std::vector<FolderEntry>& listed) {
+        std::vector<std::size_t> into = FillFolderNodes(folder, listed);
+        if (stopped_) walk.Stop();
+        return into;
       });
 }
 
-std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& path,
-                                                         const std::vector<FolderEntry>& listed) {
-  std::vector<std::wstring> subFolders;
+std::vector<std::size_t> FavoritesTree::FillFolderNodes(const std::wstring& path,
+                                                        const std::vector<FolderEntry>& listed) {
+  std::vector<std::size_t> subFolders;
   // The folder's node: its key is the root's key and the path below the favourites folder.
   std::wstring parentKey = kRootKey;
   if (path.size() > favoritesPath_.size())
@@ -71,12 +73,19 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
   std::optional<int> parent = FindNode(parentKey);
   if (!parent) return subFolders;
 
-  for (const FolderEntry& entry : listed) {
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const FolderEntry& entry = listed[i];
     const std::wstring& name = entry.Name;
     const std::wstring key = parentKey + L"\\" + name;
-    if (MatchesWildcard(name, kShortcutPattern, CaseMode::Sensitive)) {
-      std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key,
-                                        name.substr(0, name.size() - 4), kIeImage, kIeImageIndex);
+    if (IsShortcutEntry(entry)) {
+      // Reading the shortcuts is the slow part of a large folder: the window answers between
+      // them, and a window that has gone stops the fill.
+      if (answer_ && ++read_ % kShortcutsPerAnswer == 0 && !answer_()) {
+        stopped_ = true;
+        return subFolders;
+      }
+      std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key, ShortcutTitle(name),
+                                        kIeImage, kIeImageIndex);
       if (!node) continue;
       const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name);
       if (NamesLocalIcon(keys.IconFile))
@@ -87,9 +96,9 @@ std::vector<std::wstring> FavoritesTree::FillFolderNodes(const std::wstring& pat
       } else {
         nodes_[static_cast<std::size_t>(*node)].Checked = false;
       }
-    } else if (IsFolder(files_, path + name)) {
+    } else if (entry.Attributes & attr::Directory) {
       if (AddNode(*parent, NodeKind::FolderNode, key, name, kFolderImage, kFolderImageIndex))
-        subFolders.push_back(name);
+        subFolders.push_back(i);
     }
   }
   return subFolders;

@@ -5,6 +5,7 @@
 // window (trvBm and imlBm) shows these nodes as their folders are opened, asks for their images
 // as they are shown, and forwards the user's checks here.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/icon_loader.h"
 #include "platform/profile_files.h"
+#include "support/files.h"
 
 namespace wisket {
 
@@ -52,6 +54,12 @@ class FavoritesTree {
   // window expands the root and gives the tree the focus.
   void LoadTree(const std::wstring& favoritesPath);
   void FillTree(const std::wstring& path);
+  // Called often during the fill, so that a window can handle its events; when it returns
+  // false (the window has gone) the fill stops where it is. None by default.
+  void Answering(std::function<bool()> answer) { answer_ = std::move(answer); }
+  // What the last fill's walk saw: Bounded when the folder held more than a walk takes, so
+  // that the tree does not show everything; Stopped when the fill was given up.
+  const WalkResult& LastWalk() const { return lastWalk_; }
 
   // The user ticked or unticked `node` (its new state is already in the node).
   void trvBm_NodeCheck(int node);
@@ -77,9 +85,9 @@ class FavoritesTree {
  private:
   std::optional<int> AddNode(int parent, NodeKind kind, const std::wstring& key,
                              const std::wstring& text, const std::wstring& imageKey, int image);
-  // Adds the nodes of one listed folder; returns the subfolders to fill.
-  std::vector<std::wstring> FillFolderNodes(const std::wstring& path,
-                                            const std::vector<FolderEntry>& listed);
+  // Adds the nodes of one listed folder; returns the subfolders to fill (indexes into listed).
+  std::vector<std::size_t> FillFolderNodes(const std::wstring& path,
+                                           const std::vector<FolderEntry>& listed);
 
   FileSystem& files_;
   ProfileFiles& profiles_;
@@ -91,6 +99,10 @@ class FavoritesTree {
   // Local icon file -> its image index, or nothing when it gave no picture.
   std::map<std::wstring, std::optional<int>> images_;
   bool marksChanged_ = false;
+  std::function<bool()> answer_;
+  WalkResult lastWalk_;
+  std::uint32_t read_ = 0;  // shortcuts read, for the answering
+  bool stopped_ = false;
 };
 
 }  // namespace wisket

@@ -6,6 +6,7 @@
 
 #include "apps/common/drawing.h"
 #include "apps/common/window.h"
+#include "platform/text_ids.h"
 
 namespace wisket::win32 {
 
@@ -108,6 +109,7 @@ HBITMAP DrawPicture(void (*draw)(HDC), int size) {
 
 TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int dpi, int id)
     : model_(sys.Files, sys.Profiles, sys.Ansi, *this),
+      shell_(sys.Sh),
       imageSize_(SystemMetricForDpi(SM_CXSMICON, dpi)) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
@@ -206,16 +208,59 @@ std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
   return index;
 }
 
+// The window answers during a long fill (Answer); a Cancel pressed meanwhile closes it, and
+// the fill then ends where it is.
 void TreePageWin32::LoadTree(const std::wstring& favoritesPath) {
   if (!tree_ || model_.NodeCount() > 0) return;
+  model_.Answering([this] { return Answer(); });
+  lastAnswer_ = GetTickCount();
   model_.LoadTree(favoritesPath);
+  if (!tree_) return;  // the window closed during the fill
   items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
   opened_.assign(static_cast<std::size_t>(model_.NodeCount()), false);
   HTREEITEM root = items_[FavoritesTree::kRoot] = InsertItem(FavoritesTree::kRoot, TVI_ROOT);
   InsertChildren(FavoritesTree::kRoot);
+  if (root && model_.LastWalk().Bounded) InsertNote(root, shell_.LoadText(IDS_TREE_NOT_ALL_SHOWN));
   if (root) TreeView_Expand(tree_, root, TVE_EXPAND);
   InvalidateRect(tree_, nullptr, TRUE);
   SetFocus(tree_);
+}
+
+// At most every few tens of milliseconds the fill lets the window handle what is waiting, as
+// its message loop would (the dialog keys included, so Esc is Cancel). False once the tree has
+// gone with its window.
+bool TreePageWin32::Answer() {
+  if (!tree_) return false;
+  const DWORD now = GetTickCount();
+  if (now - lastAnswer_ < kAnswerEveryMs) return true;
+  lastAnswer_ = now;
+  HWND top = GetAncestor(tree_, GA_ROOT);
+  MSG msg;
+  while (tree_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    if (top && IsWindow(top) && IsDialogMessageW(top, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return tree_ != nullptr;
+}
+
+// A line at the end of the root that says the tree is incomplete: no check box, and no node of
+// the model behind it.
+void TreePageWin32::InsertNote(HTREEITEM root, const std::wstring& text) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = root;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+  insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+  insert.item.iImage = insert.item.iSelectedImage = kFavImageIndex;
+  insert.item.lParam = -1;
+  insert.item.state = INDEXTOSTATEIMAGEMASK(0);
+  insert.item.stateMask = TVIS_STATEIMAGEMASK;
+  TreeView_InsertItem(tree_, &insert);
 }
 
 // A folder shows its button before its children are in; a shortcut with a local icon asks for

@@ -30,8 +30,10 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   TreePageWin32& operator=(const TreePageWin32&) = delete;
 
   int NodeCount() const override { return model_.NodeCount(); }
-  // Builds the model of the whole folder; the control gets the root and its children, and a
-  // folder's children when the folder is first expanded.
+  // Builds the model of the whole folder, letting the window answer meanwhile; the control
+  // then gets the root and its children, and a folder's children when the folder is first
+  // expanded. A fill that met the walk's bound ends the root's children with a line that says
+  // so; a fill ended by the window's closing shows nothing.
   void LoadTree(const std::wstring& favoritesPath) override;
   bool MarksChanged() const override { return model_.MarksChanged(); }
   void WriteMarks() override;
@@ -47,6 +49,8 @@ class TreePageWin32 final : public TreePage, private IconLoader {
 
  private:
   std::optional<int> Load(const std::wstring& iconFile) override;
+  bool Answer();
+  void InsertNote(HTREEITEM root, const std::wstring& text);
   HIMAGELIST NewImageList() const;
   HTREEITEM InsertItem(int node, HTREEITEM parent);
   void InsertChildren(int node);
@@ -62,7 +66,11 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
+  static constexpr DWORD kAnswerEveryMs = 30;
+
   FavoritesTree model_;
+  Shell& shell_;
+  DWORD lastAnswer_ = 0;
   HWND tree_ = nullptr;
   HWND parent_ = nullptr;       // subclassed while both windows live
   WNDPROC treeProc_ = nullptr;  // the control's own procedure, which TreeProc calls

@@ -48,7 +48,8 @@ bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderE
     return GetLastError() == ERROR_FILE_NOT_FOUND;
   }
   do {
-    entries.push_back({data.cFileName, data.dwFileAttributes});
+    entries.push_back({data.cFileName, data.dwFileAttributes,
+                       (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
   } while (FindNextFileW(find.get(), &data));
   // What was listed before a failure stays in entries for the caller.
   return GetLastError() == ERROR_NO_MORE_FILES;

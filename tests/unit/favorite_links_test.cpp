@@ -264,6 +264,27 @@ TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
   EXPECT_EQ(on.state.lstCache.Count(), 6) << "a refused icon changes nothing else";
 }
 
+// The walk takes what the settings tree shows: files ending in ".url" in any case, a folder
+// named like a shortcut as a folder, and nothing behind a link named Icon at the top.
+TEST(CollectFavoritesTest, ShortcutsAreFilesOfAnyCaseAndTheIconNameIsLeftOut) {
+  Favorites f;
+  f.Link(L"Upper.URL", L"http://upper.example/");
+  f.Link(L"Mixed.Url", L"http://mixed.example/");
+  f.Link(L"Dir.url\\Inner.url", L"http://inner.example/");
+  f.sys.files.AddFile(L"C:\\Elsewhere\\Outside.url",
+                      "[InternetShortcut]\r\nURL=http://outside.example/\r\n");
+  f.sys.files.AddLink(L"C:\\Fav\\Icon", L"C:\\Elsewhere");
+  f.Collect();
+  EXPECT_EQ(Contents(f.state.lstCache), (Entries{{L"http://inner.example", 1},
+                                                 {L"http://mixed.example", 1},
+                                                 {L"http://upper.example", 1}}));
+  EXPECT_EQ(f.sys.files.faults.Calls("ReadFile"), 3) << "one read per shortcut, none of a folder";
+  EXPECT_EQ(f.sys.files.faults.Calls("GetAttributes"), 0);
+  EXPECT_EQ(f.sys.files.faults.Calls("IdentifyFolder"), 0);
+  EXPECT_FALSE(f.state.FavoritesWalk.Bounded);
+  EXPECT_EQ(f.state.FavoritesWalk.Folders, 2u);
+}
+
 // Cancel is a window event: however many favourites there are, the phase lets the window
 // handle its events every few entries while it walks the folders, and every few shortcuts
 // while it reads them.

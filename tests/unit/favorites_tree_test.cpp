@@ -110,6 +110,11 @@ TEST_F(FavoritesTreeTest, FillsKeysTextsImagesAndTicksFolderByFolder) {
   EXPECT_EQ(tree.Node(At(L"Favorites\\News\\Old.url")).Parent, At(L"Favorites\\News"));
   EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\News\\Archive\\Gone.url")),
             kFav + L"News\\Archive\\Gone.url");
+  // The model asks the listing alone what is a folder, and reads each shortcut once.
+  EXPECT_EQ(p.files.faults.Calls("GetAttributes"), 0);
+  EXPECT_EQ(p.files.faults.Calls("IdentifyFolder"), 0);
+  EXPECT_EQ(p.files.faults.Calls("ListFolder"), 3);
+  EXPECT_EQ(p.files.faults.Calls("ReadFile"), 5);
 }
 
 TEST_F(FavoritesTreeTest, MarksDecideTheTickByTheirAnsiLength) {
@@ -194,7 +199,7 @@ TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesOnlyTheMarksTha
             "[InternetShortcut]\r\nURL=http://a.example/\r\n[Wisket]\r\nEx=On\r\n");
 }
 
-TEST_F(FavoritesTreeTest, ShowsOnlyLowerCaseUrlFilesAndNoHiddenOrSystemEntries) {
+TEST_F(FavoritesTreeTest, ShowsShortcutsOfAnyCaseAndNoHiddenOrSystemEntries) {
   Add(L"News.URL", Shortcut("http://a.example/"));
   Add(L"Hidden.url", Shortcut("http://b.example/"), attr::Hidden);
   Add(L"System.url", Shortcut("http://c.example/"), attr::System);
@@ -205,10 +210,12 @@ TEST_F(FavoritesTreeTest, ShowsOnlyLowerCaseUrlFilesAndNoHiddenOrSystemEntries) 
   Add(L"Sys\\Inside.url", Shortcut("http://f.example/"));
   Load();
   EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x",
+                                                L"Favorites\\News.URL|News|Ie|x",
                                                 L"Favorites\\Shown.url|Shown|Ie|x"}));
   tree.UserCheck(FavoritesTree::kRoot, false);
   tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Shown.url"});
+  EXPECT_EQ(Mark(L"News.URL"), L"Off");
+  EXPECT_EQ(p.profiles.replaced.size(), 2u);
 }
 
 TEST_F(FavoritesTreeTest, LocalIconsLoadWhenShownOncePerFileAndTheRestShowTheWebPage) {
@@ -247,20 +254,19 @@ TEST_F(FavoritesTreeTest, LocalIconsLoadWhenShownOncePerFileAndTheRestShowTheWeb
   EXPECT_EQ(tree.ShowImage(At(L"Favorites")), kFavImageIndex);
 }
 
+// A folder named like a shortcut is a folder: its shortcuts are shown and can be unticked.
 TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
   Folder(L"Empty");
   Folder(L"Links.url");
   Add(L"Links.url\\Inner.url", Shortcut("http://a.example/"));
   Load();
-  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x",
+  EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-",
                                                 L"Favorites\\Empty|Empty|Folder|-",
-                                                L"Favorites\\Links.url|Links|Ie|x"}));
-  EXPECT_EQ(tree.Node(At(L"Favorites\\Links.url")).Kind, NodeKind::ShortcutNode);
-  tree.UserCheck(FavoritesTree::kRoot, true);
+                                                L"Favorites\\Links.url|Links.url|Folder|x",
+                                                L"Favorites\\Links.url\\Inner.url|Inner|Ie|x"}));
+  tree.UserCheck(At(L"Favorites\\Links.url"), false);
   tree.WriteMarks(FavoritesTree::kRoot);
-  // The folder-shortcut is the only one to write, and a folder cannot be read as a shortcut.
-  EXPECT_TRUE(p.profiles.replaced.empty());
-  EXPECT_TRUE(p.files.Exists(kFav + L"Links.url\\Inner.url"));
+  EXPECT_EQ(Mark(L"Links.url\\Inner.url"), L"Off");
 }
 
 // A shortcut file named ".url" alone has an empty text; its mark still goes into that file, not
@@ -342,9 +348,9 @@ TEST_F(FavoritesTreeTest, FailuresDropOnlyTheirOwnStep) {
   Folder(L"Sub");
   Add(L"Sub\\s.url", Shortcut("http://s.example/"));
   Add(L"A.url", Shortcut("http://a.example/", "", "Off"));
-  p.files.faults.FailOnce("GetAttributes");  // Sub's attributes while the root is listed
+  p.files.faults.FailOnce("ListFolder", 2);  // Sub cannot be listed
   Load();
-  EXPECT_FALSE(tree.FindNode(L"Favorites\\Sub").has_value());
+  EXPECT_TRUE(tree.Node(At(L"Favorites\\Sub")).Children.empty());
   EXPECT_FALSE(Checked(L"Favorites\\A.url"));
 
   FakeIcons icons2{p.files};
@@ -354,14 +360,50 @@ TEST_F(FavoritesTreeTest, FailuresDropOnlyTheirOwnStep) {
   EXPECT_TRUE(again.Node(*again.FindNode(L"Favorites\\A.url")).Checked);
 }
 
-TEST_F(FavoritesTreeTest, VisibleIconFolderIsShownAndEnteredLikeAnyOther) {
-  Folder(L"Icon");
-  p.files.AddFile(kFav + L"Icon\\www.example.com_favicon.ico", "ICO");
-  Add(L"Icon\\Kept.url", Shortcut("http://a.example/"));
+// The cleaner's walk leaves out whatever is named Icon at the top, so the tree shows nothing
+// of it and writes no mark behind it; an Icon folder further down is a folder like any other.
+TEST_F(FavoritesTreeTest, NothingNamedIconAtTheTopIsShownOrWritten) {
+  p.files.AddFile(L"C:\\Elsewhere\\Outside.url", Shortcut("http://o.example/"));
+  p.files.AddLink(kFav + L"Icon", L"C:\\Elsewhere");
+  Add(L"Sub\\Icon\\Kept.url", Shortcut("http://a.example/"));
   Load();
   EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|-",
-                                                L"Favorites\\Icon|Icon|Folder|x",
-                                                L"Favorites\\Icon\\Kept.url|Kept|Ie|x"}));
+                                                L"Favorites\\Sub|Sub|Folder|-",
+                                                L"Favorites\\Sub\\Icon|Icon|Folder|x",
+                                                L"Favorites\\Sub\\Icon\\Kept.url|Kept|Ie|x"}));
+  tree.UserCheck(FavoritesTree::kRoot, false);
+  tree.WriteMarks(FavoritesTree::kRoot);
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Sub\\Icon\\Kept.url"});
+  EXPECT_EQ(p.profiles.Key(L"C:\\Elsewhere\\Outside.url", L"Wisket", L"Ex"), L"");
+}
+
+// Two links back up on a file system without identities: the fill ends, and every shortcut
+// has one node.
+TEST_F(FavoritesTreeTest, LinksBackUpWithoutIdentitiesEndAndShowEachShortcutOnce) {
+  Add(L"a.url", Shortcut("http://a.example/"));
+  Add(L"Sub\\b.url", Shortcut("http://b.example/"));
+  p.files.AddLink(kFav + L"Up", kFav);
+  p.files.AddLink(kFav + L"Sub\\Up", kFav);
+  p.files.identities = testing::MemoryFileSystem::Identities::Zero;
+  Load();
+  EXPECT_EQ(Nodes(),
+            (std::vector<std::wstring>{
+                L"Favorites|\u304A\u6C17\u306B\u5165\u308A|Fav|x", L"Favorites\\a.url|a|Ie|x",
+                L"Favorites\\Sub|Sub|Folder|x", L"Favorites\\Up|Up|Folder|-",
+                L"Favorites\\Sub\\b.url|b|Ie|x", L"Favorites\\Sub\\Up|Up|Folder|-"}));
+  EXPECT_FALSE(tree.LastWalk().Bounded);
+}
+
+// The window answers during the fill; once it has gone, the fill stops where it is.
+TEST_F(FavoritesTreeTest, TheFillAnswersTheWindowAndStopsWhenItHasGone) {
+  for (int i = 0; i < 40; ++i) Add(L"s" + std::to_wstring(i) + L".url", Shortcut("http://a/"));
+  int answers = 0;
+  tree.Answering([&answers] { return ++answers < 3; });
+  Load();
+  EXPECT_EQ(answers, 3);
+  EXPECT_TRUE(tree.LastWalk().Stopped);
+  EXPECT_LT(tree.NodeCount(), 41);
+  EXPECT_EQ(p.files.faults.Calls("ReadFile"), tree.NodeCount() - 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,13 +133,16 @@ TEST_F(FilesTest, ALinkBackUpTheTreeIsNotFollowed) {
   EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\Sub\\b.url"}));
 }
 
-TEST_F(FilesTest, AFolderReachedThroughLinksIsWalkedOnceByItsFirstPath) {
+// Only an ancestor counts as met again: a second link to a folder already walked elsewhere is
+// another path to it, walked again, and never a reason to skip a folder side by side.
+TEST_F(FilesTest, ASecondLinkToTheSameFolderIsAnotherPathAndWalkedAgain) {
   File(L"C:\\Fav\\a.url");
   File(L"C:\\Shared\\s.url");
   fs.AddLink(L"C:\\Fav\\One", L"C:\\Shared");
   fs.AddLink(L"C:\\Fav\\Two", L"C:\\Shared");
   files.Pattern(L"*.url");
-  EXPECT_EQ(files.Find(L"C:\\Fav"), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\One\\s.url"}));
+  EXPECT_EQ(files.Find(L"C:\\Fav"),
+            (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\One\\s.url", L"C:\\Fav\\Two\\s.url"}));
 }
 
 TEST_F(FilesTest, FailingStepsAreSkippedAndTheWalkGoesOn) {
@@ -151,10 +155,8 @@ TEST_F(FilesTest, FailingStepsAreSkippedAndTheWalkGoesOn) {
   EXPECT_EQ(files.Find(L"C:\\Fav"),
             (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\C\\c.url", L"C:\\Fav\\D\\d.url"}));
 
-  // Attributes are read for a.url, B, B\b.url, then C: C's read fails, so C is not walked.
-  fs.faults.FailOnce("GetAttributes", 4);
-  EXPECT_EQ(files.Find(L"C:\\Fav"),
-            (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\B\\b.url", L"C:\\Fav\\D\\d.url"}));
+  fs.faults.FailFrom("GetAttributes");  // the listing says what is a folder
+  EXPECT_EQ(files.Find(L"C:\\Fav").size(), 4u);
 
   fs.faults.FailFrom("ListFolder");
   EXPECT_EQ(files.Find(L"C:\\Fav"), Paths{});
@@ -207,19 +209,21 @@ TEST_F(FilesTest, AListingThatFailsPartWayKeepsWhatItListed) {
                                            L"C:\\Fav\\Other\\d.url"}));
 }
 
-// Every folder holds one shortcut and one subfolder, without end, and none can be identified:
-// what a link loop looks like when the platform cannot say where a path leads.
+// A file system that grows without end, as link loops do where the platform cannot say where a
+// path leads: every folder holds one shortcut and two links, none can be identified, and each
+// folder lists differently (its shortcut is named after its path), so no listing repeats.
 class EndlessFileSystem final : public FileSystem {
  public:
-  bool ListFolder(const std::wstring&, std::vector<FolderEntry>& entries) override {
-    entries = {{L"a.url", attr::Archive}, {L"d", attr::Directory | attr::ReparsePoint}};
+  bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) override {
+    ++listings;
+    entries = {{std::to_wstring(folder.size()) + L".url", attr::Archive},
+               {L"d", attr::Directory | attr::ReparsePoint},
+               {L"e", attr::Directory | attr::ReparsePoint}};
     return true;
   }
-  std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override {
-    return path.back() == L'd' ? attr::Directory | attr::ReparsePoint : attr::Archive;
-  }
+  std::optional<std::uint32_t> GetAttributes(const std::wstring&) override { return std::nullopt; }
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring&) override {
-    return std::nullopt;
+    return FolderIdentity{};
   }
   bool SetAttributes(const std::wstring&, std::uint32_t) override { return false; }
   bool CreateFolder(const std::wstring&) override { return false; }
@@ -228,16 +232,172 @@ class EndlessFileSystem final : public FileSystem {
   Status ReplaceContents(const std::wstring&, const std::string&) override {
     return Status::Fail(L"none");
   }
+  int listings = 0;
 };
 
-TEST(FilesEndlessTest, AnUnidentifiableLoopEndsAtTheDepthBound) {
+TEST(FilesEndlessTest, AWalkThatKeepsGrowingEndsAtItsBoundAndSaysSo) {
   EndlessFileSystem endless;
   clsFiles files{endless};
   files.Pattern(L"*.url");
-  Paths found = files.Find(L"C:\\Fav");
-  ASSERT_EQ(found.size(), 513u);  // the top folder and 512 levels below it
-  EXPECT_EQ(found.front(), L"C:\\Fav\\a.url");
-  EXPECT_EQ(found[1], L"C:\\Fav\\d\\a.url");
+  const Paths found = files.Find(L"C:\\Fav");
+  EXPECT_TRUE(files.LastWalk().Bounded);
+  EXPECT_EQ(files.LastWalk().Folders, WalkLimits{}.Folders);
+  EXPECT_EQ(endless.listings, static_cast<int>(WalkLimits{}.Folders));
+  EXPECT_EQ(found.size(), WalkLimits{}.Folders);
+
+  FolderWalk walk(endless, kFavoritesListingMask);
+  walk.Limits({1000, 10});  // the entry bound cuts a listing short
+  std::size_t handed = 0;
+  const WalkResult result =
+      walk.Walk(L"C:\\Fav\\", [&](const std::wstring&, const std::vector<FolderEntry>& listed) {
+        handed += listed.size();
+        return std::vector<std::size_t>{1, 2};
+      });
+  EXPECT_TRUE(result.Bounded);
+  EXPECT_EQ(result.Entries, 10u);
+  EXPECT_EQ(handed, 10u);
+}
+
+// The walker's guarantees over the double, with its calls counted: the listing alone says what
+// is a folder and what it holds, and identities are asked only below a link, of a folder that
+// lists like one of its ancestors.
+class FolderWalkTest : public ::testing::Test {
+ protected:
+  using Identities = testing::MemoryFileSystem::Identities;
+  void File(const std::wstring& path) { fs.AddFile(path, "[InternetShortcut]\r\n"); }
+  std::vector<std::wstring> Shortcuts(WalkResult* result = nullptr) {
+    FolderWalk walk = FavoritesFolderWalk(fs);
+    WalkResult seen;
+    std::vector<std::wstring> paths;
+    for (const FoundShortcut& s : FindShortcuts(walk, L"C:\\Fav\\", seen)) paths.push_back(s.Path);
+    if (result) *result = seen;
+    return paths;
+  }
+  int Calls(const char* op) const { return fs.faults.Calls(op); }
+  testing::MemoryFileSystem fs;
+};
+
+TEST_F(FolderWalkTest, APlainTreeIsListedOnceAFolderAndNothingElseIsAsked) {
+  File(L"C:\\Fav\\a.url");
+  File(L"C:\\Fav\\News\\b.url");
+  File(L"C:\\Fav\\News\\Old\\c.url");
+  File(L"C:\\Fav\\Work\\d.url");
+  fs.AddFile(L"C:\\Fav\\Work\\e.url", std::string(300, 'x'));
+  WalkResult result;
+  EXPECT_EQ(Shortcuts(&result),
+            (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\News\\b.url", L"C:\\Fav\\News\\Old\\c.url",
+                   L"C:\\Fav\\Work\\d.url", L"C:\\Fav\\Work\\e.url"}));
+  EXPECT_EQ(Calls("ListFolder"), 4);
+  EXPECT_EQ(Calls("GetAttributes"), 0);
+  EXPECT_EQ(Calls("IdentifyFolder"), 0);
+  EXPECT_EQ(Calls("ReadFile"), 0);
+  EXPECT_EQ(result.Folders, 4u);
+  EXPECT_EQ(result.Entries, 8u);
+  EXPECT_FALSE(result.Bounded);
+
+  FolderWalk walk = FavoritesFolderWalk(fs);
+  std::vector<FoundShortcut> found;
+  found = FindShortcuts(walk, L"C:\\Fav\\", result);
+  EXPECT_EQ(found.back().Size, 300u) << "the size as the listing gave it";
+}
+
+TEST_F(FolderWalkTest, ShortcutsAreFilesEndingInDotUrlWithCaseIgnored) {
+  File(L"C:\\Fav\\Upper.URL");
+  File(L"C:\\Fav\\Mixed.Url");
+  File(L"C:\\Fav\\Dir.url\\inner.url");  // Dir.url is a folder: walked, not read
+  File(L"C:\\Fav\\notes.txt");
+  EXPECT_EQ(Shortcuts(),
+            (Paths{L"C:\\Fav\\Upper.URL", L"C:\\Fav\\Mixed.Url", L"C:\\Fav\\Dir.url\\inner.url"}));
+}
+
+// Whatever is named Icon at the top stays out, a link of that name above all (it may lead
+// anywhere); below the top the name is nothing special.
+TEST_F(FolderWalkTest, NothingNamedIconIsEnteredAtTheTop) {
+  File(L"C:\\Fav\\a.url");
+  File(L"C:\\Elsewhere\\outside.url");
+  File(L"C:\\Fav\\Sub\\Icon\\deep.url");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a folder link", [&] { fs.AddLink(L"C:\\Fav\\Icon", L"C:\\Elsewhere"); }},
+      {"a visible folder", [&] { File(L"C:\\Fav\\Icon\\inside.url"); }},
+      {"a lower-case folder", [&] { File(L"C:\\Fav\\icon\\inside.url"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.Remove(L"C:\\Fav\\Icon");
+    c.make();
+    EXPECT_EQ(Shortcuts(), (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\Sub\\Icon\\deep.url"}));
+  }
+}
+
+// Links back up, with identities unique, shared by all folders, all 0, or never given: each
+// loop ends at its first repeat and every favourite is found once.
+TEST_F(FolderWalkTest, LinksBackUpEndAtTheFirstRepeatWhateverTheIdentities) {
+  File(L"C:\\Fav\\a.url");
+  File(L"C:\\Fav\\Sub\\b.url");
+  File(L"C:\\Fav\\Sub\\Deep\\c.url");
+  fs.AddLink(L"C:\\Fav\\Up", L"C:\\Fav");
+  fs.AddLink(L"C:\\Fav\\Sub\\Up", L"C:\\Fav");
+  fs.AddLink(L"C:\\Fav\\Sub\\Deep\\Up", L"C:\\Fav\\Sub");
+  const Paths once{L"C:\\Fav\\a.url", L"C:\\Fav\\Sub\\b.url", L"C:\\Fav\\Sub\\Deep\\c.url"};
+  for (Identities identities : {Identities::Own, Identities::Shared, Identities::Zero}) {
+    SCOPED_TRACE(static_cast<int>(identities));
+    fs.identities = identities;
+    WalkResult result;
+    EXPECT_EQ(Shortcuts(&result), once);
+    EXPECT_EQ(result.Folders, 6u) << "three folders and three links, each listed once";
+  }
+  fs.identities = Identities::Own;
+  fs.faults.FailFrom("IdentifyFolder");
+  EXPECT_EQ(Shortcuts(), once);
+}
+
+// One link to the drive's top leads down again, through plain folders only, into the
+// favourites folder: the walk knows it at that plain folder, the first repeat.
+TEST_F(FolderWalkTest, APlainFolderBelowALinkIsComparedToo) {
+  fs.AddFolder(L"C:\\Users\\me\\Favorites");
+  File(L"C:\\Users\\me\\Favorites\\a.url");
+  fs.AddLink(L"C:\\Users\\me\\Favorites\\Top", L"C:\\Users");
+  FolderWalk walk = FavoritesFolderWalk(fs);
+  WalkResult result;
+  std::vector<std::wstring> paths;
+  for (const FoundShortcut& s : FindShortcuts(walk, L"C:\\Users\\me\\Favorites\\", result))
+    paths.push_back(s.Path);
+  EXPECT_EQ(paths, Paths{L"C:\\Users\\me\\Favorites\\a.url"});
+  EXPECT_EQ(result.Folders, 4u);  // Favorites, Top, Top\me, Top\me\Favorites
+  EXPECT_EQ(Calls("IdentifyFolder"), 2) << "only the look-alike and its ancestor";
+}
+
+// Folders side by side are never one: with one id for all, two folders that list alike are
+// both walked, above a link and below one.
+TEST_F(FolderWalkTest, SiblingsThatListAlikeAreBothWalkedWithSharedIds) {
+  fs.AddFile(L"C:\\Fav\\Work\\Bank.url",
+             "[InternetShortcut]\r\nURL=http://www.bank-a.example/\r\n");
+  fs.AddFile(L"C:\\Fav\\Home\\Bank.url",
+             "[InternetShortcut]\r\nURL=http://www.bank-b.example/\r\n");
+  fs.AddFile(L"C:\\Other\\Work\\Bank.url", "[InternetShortcut]\r\n");
+  fs.AddFile(L"C:\\Other\\Home\\Bank.url", "[InternetShortcut]\r\n");
+  fs.AddLink(L"C:\\Fav\\Linked", L"C:\\Other");
+  fs.identities = Identities::Shared;
+  EXPECT_EQ(Shortcuts(),
+            (Paths{L"C:\\Fav\\Work\\Bank.url", L"C:\\Fav\\Home\\Bank.url",
+                   L"C:\\Fav\\Linked\\Work\\Bank.url", L"C:\\Fav\\Linked\\Home\\Bank.url"}));
+  EXPECT_EQ(Calls("IdentifyFolder"), 0) << "no folder lists like one of its ancestors";
+}
+
+TEST_F(FolderWalkTest, ATickThatSaysNoStopsTheWalk) {
+  for (int i = 0; i < 10; ++i) File(L"C:\\Fav\\F" + std::to_wstring(i) + L"\\a.url");
+  FolderWalk walk = FavoritesFolderWalk(fs);
+  int ticks = 0;
+  walk.EveryEntries(4, [&ticks] { return ++ticks < 2; });
+  WalkResult result;
+  FindShortcuts(walk, L"C:\\Fav\\", result);
+  EXPECT_TRUE(result.Stopped);
+  EXPECT_FALSE(result.Bounded);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_LT(result.Folders, 11u);
 }
 
 }  // namespace
