@@ -197,6 +197,9 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
     Add(L"News\\Daily.url", "http://daily.example.org/", "");
     Add(L"News\\Weekly.url", "http://weekly.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
     Add(L"Shop.URL", "http://shop.example.com/", "");
+    // A folder named like a shortcut is a folder, as the cleaner's walk takes it.
+    ASSERT_TRUE(MakeFolders(fav + L"\\Dir.url"));
+    Add(L"Dir.url\\Inner.url", "http://inner.example.org/", "");
     // A name outside the ANSI code page, which only the wide functions reach.
     Add(kGreekFile, "http://greek.example.gr/", "");
   }
@@ -251,20 +254,23 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   EXPECT_TRUE(remote.Expanded(root));
   std::map<std::wstring, HTREEITEM> items;
   remote.Collect(root, L"", items);
-  // No Shop (capital .URL), no hidden Icon folder; shortcuts without ".url". A folder's
-  // children come into the control when it is first expanded; its button shows before.
-  EXPECT_EQ(Paths(items),
-            (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News", kGreekName}));
-  ASSERT_EQ(items.size(), 5u);
+  // Shop (capital .URL) as the cleaner sees it, Dir.url as a folder, no hidden Icon folder;
+  // shortcuts without ".url". A folder's children come into the control when it is first
+  // expanded; its button shows before.
+  EXPECT_EQ(Paths(items), (std::vector<std::wstring>{L"Blog", L"Dir.url", L"Empty", L"Example",
+                                                     L"News", L"Shop", kGreekName}));
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_TRUE(remote.HasButton(items[L"Dir.url"]));
   EXPECT_FALSE(remote.Expanded(items[L"News"]));
   EXPECT_TRUE(remote.HasButton(items[L"News"]));
   EXPECT_FALSE(remote.HasButton(items[L"Empty"]));
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"News"]));
   items.clear();
   remote.Collect(root, L"", items);
-  EXPECT_EQ(Paths(items), (std::vector<std::wstring>{L"Blog", L"Empty", L"Example", L"News",
-                                                     L"News\\Daily", L"News\\Weekly", kGreekName}));
-  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(Paths(items),
+            (std::vector<std::wstring>{L"Blog", L"Dir.url", L"Empty", L"Example", L"News",
+                                       L"News\\Daily", L"News\\Weekly", L"Shop", kGreekName}));
+  ASSERT_EQ(items.size(), 9u);
 
   struct Tick {
     const wchar_t* path;
@@ -282,6 +288,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
                {L"News", true},
                {L"News\\Daily", true},
                {L"News\\Weekly", false},
+               {L"Shop", true},
+               {L"Dir.url", true},
                {L"Empty", false}});
   // Images: the local icon file has an image of its own (after the three fixed ones); the
   // web icon shows the web page picture, folders the folder picture.
@@ -293,6 +301,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   // Untick a shortcut and a folder with Space; the folder's tick goes down to both shortcuts.
   PressSpace(tree, items[L"Example"]);
   expectTicks({{L"Example", false}});
+  PressSpace(tree, items[L"Shop"]);
+  expectTicks({{L"Shop", false}});
   PressSpace(tree, items[L"News"]);
   expectTicks({{L"News", false}, {L"News\\Daily", false}, {L"News\\Weekly", false}});
   // Tick one of them again: the folder stays unticked.
@@ -317,10 +327,9 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   struct Written {
     const wchar_t* file;
     const wchar_t* mark;
-  } written[] = {{L"Example.url", L"Off"},
-                 {L"Blog.url", L"On"},
-                 {L"News\\Daily.url", L"Off"},
-                 {L"News\\Weekly.url", L"On"},
+  } written[] = {{L"Example.url", L"Off"},     {L"Blog.url", L"On"},
+                 {L"News\\Daily.url", L"Off"}, {L"News\\Weekly.url", L"On"},
+                 {L"Shop.URL", L"Off"},        {L"Dir.url\\Inner.url", L"On"},
                  {kGreekFile.c_str(), L"On"}};
   for (const auto& w : written) {
     SCOPED_TRACE(w.file);
@@ -339,13 +348,14 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
     if (!replaced) expected.push_back("[Wisket]|Ex=" + Ansi(w.mark));
     EXPECT_EQ(IniEntries(fav + L"\\" + w.file), expected);
   }
-  EXPECT_EQ(IniEntries(fav + L"\\Shop.URL"), before[L"Shop.URL"]);
 
   // The cleaner protects the ticked favourites' sites only.
   const wchar_t* kept[] = {L"http://blog.example.net/img/a.gif",
-                           L"http://weekly.example.org/img/a.gif"};
+                           L"http://weekly.example.org/img/a.gif",
+                           L"http://inner.example.org/img/a.gif"};
   const wchar_t* gone[] = {L"http://www.example.com/img/a.gif",
-                           L"http://daily.example.org/img/a.gif"};
+                           L"http://daily.example.org/img/a.gif",
+                           L"http://shop.example.com/img/a.gif"};
   for (const auto* url : kept) Cache(url);
   for (const auto* url : gone) Cache(url);
   Process run = Process::Start(folder.Cleaner());
