@@ -92,6 +92,37 @@ TEST(FavoritesEndToEnd, FavouritesProtectTheirSitesAndNothingElse) {
   ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
 }
 
+// What the cleaner takes for a shortcut is what the settings tree shows: a file ending in
+// ".url" in any case, a folder named like one as a folder; and a link named Icon at the top,
+// which may lead anywhere, is not entered.
+TEST(FavoritesEndToEnd, ShortcutsOfAnyCaseCountAndAnIconLinkIsNotEntered) {
+  ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n"));
+  ASSERT_TRUE(folder.ok());
+  const std::wstring fav = FavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  ASSERT_TRUE(WriteBytes(fav + L"\\Upper.URL", Shortcut("http://upper.example.com/")));
+  ASSERT_TRUE(WriteBytes(fav + L"\\Mixed.Url", Shortcut("http://mixed.example.com/")));
+  ASSERT_TRUE(MakeFolders(fav + L"\\Dir.url"));
+  ASSERT_TRUE(WriteBytes(fav + L"\\Dir.url\\Inner.url", Shortcut("http://inner.example.com/")));
+  ASSERT_TRUE(MakeFolders(L"C:\\Outside"));
+  const std::string outside = Shortcut("http://outside.example.com/");
+  ASSERT_TRUE(WriteBytes(L"C:\\Outside\\Outside.url", outside));
+  ASSERT_EQ(RunUnix(L"ln -s \"$WISKET_PREFIX/drive_c/Outside\" "
+                    L"\"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites/Icon\""),
+            0);
+  ASSERT_NE(GetFileAttributesW((fav + L"\\Icon\\Outside.url").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  const std::vector<Entry> entries = {
+      {L"http://upper.example.com/a.gif", NORMAL_CACHE_ENTRY, true, "Upper.URL"},
+      {L"http://mixed.example.com/a.gif", NORMAL_CACHE_ENTRY, true, "Mixed.Url"},
+      {L"http://inner.example.com/a.gif", NORMAL_CACHE_ENTRY, true, "inside the folder Dir.url"},
+      {L"http://outside.example.com/a.gif", NORMAL_CACHE_ENTRY, false, "behind the Icon link"},
+  };
+  for (const Entry& e : entries) Commit(e.url, e.type);
+  ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
+  EXPECT_EQ(ReadBytes(L"C:\\Outside\\Outside.url"), std::optional<std::string>(outside));
+}
+
 // A browser writes an address the ANSI line cannot hold with question marks in URL= and whole,
 // in UTF-7, in [InternetShortcut.W]: the real address protects the entries under it.
 TEST(FavoritesEndToEnd, AWideAddressProtectsItsRealSite) {
