@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/replacement_copy.h"
 #include "support/shortcut_text.h"
 
 namespace wisket::testing {
@@ -273,7 +274,37 @@ bool MemoryFileSystem::CreateFolder(const std::wstring& path) {
   return true;
 }
 
+namespace {
+
+std::wstring FolderOf(const std::wstring& file) {
+  const std::size_t bs = file.rfind(L'\\');
+  return bs == std::wstring::npos ? std::wstring() : file.substr(0, bs + 1);
+}
+
+std::wstring FoldedFolderOf(const std::wstring& file) {
+  std::wstring folder = FolderOf(file);
+  for (auto& c : folder) c = static_cast<wchar_t>(std::towlower(c));
+  return folder;
+}
+
+}  // namespace
+
+void MemoryFileSystem::SweepBeside(const std::wstring& file) {
+  const std::wstring folder = FolderOf(file);
+  Node* n = folder.empty() ? nullptr : Find(folder);
+  if (!n || !n->Folder) return;
+  sweeps.push_back(folder);
+  std::vector<std::wstring> left;
+  for (const auto& childKey : n->Children) {
+    const Node& c = nodes_.at(childKey);
+    const std::optional<std::uint32_t> writer = ReplacementCopyWriter(c.Name);
+    if (!c.Folder && writer && runningWriters.count(*writer) == 0) left.push_back(c.Name);
+  }
+  for (const std::wstring& name : left) Remove(folder + name);
+}
+
 bool MemoryFileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
+  if (copiedInto_.insert(FoldedFolderOf(to)).second) SweepBeside(to);
   if (faults.ShouldFail("CopyOver")) return false;
   const Node* src = Find(from);
   if (!src || src->Folder) return false;
@@ -298,6 +329,7 @@ Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) 
 }
 
 Status MemoryFileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
+  SweepBeside(path);
   if (faults.ShouldFail("ReplaceContents"))
     return Status::Fail(L"There is not enough space on the disk.", 112);
   std::wstring trimmed = Lower(path);
@@ -337,6 +369,7 @@ Status MemoryProfileFiles::Read(const std::wstring& file, std::string& bytes) {
 Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
   replaced.push_back(file);
   if (!locked) ++replacedUnlocked;
+  if (swept_.insert(FoldedFolderOf(file)).second) files_.SweepBeside(file);
   if (faults.ShouldFail("Replace"))
     return Status::Fail(L"There is not enough space on the disk.", 112);
   std::optional<std::uint32_t> attributes = files_.GetAttributes(file);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ class MemoryFileSystem final : public FileSystem {
   // The folder's listings fail after delivering this many entries ("." and ".." included).
   void FailListingAfter(const std::wstring& folder, std::size_t entries);
 
+  // Copies a stopped writer left, as the adapters sweep them: entries of the file's folder
+  // named like a replacement copy (ReplacementCopyName) are removed unless their writer is
+  // one of runningWriters. ReplaceContents sweeps at every call, CopyOver once per folder,
+  // MemoryProfileFiles::Replace once per folder and round of writes.
+  void SweepBeside(const std::wstring& file);
+  std::set<std::uint32_t> runningWriters;
+  std::vector<std::wstring> sweeps;  // the folders swept, in order, each ending in "\"
+
  private:
   struct Node {
     std::wstring Name;
@@ -103,6 +112,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::wstring, Node> nodes_;
   std::map<std::wstring, std::size_t> listingFailsAfter_;  // resolved path -> entries delivered
   std::uint64_t nextId_ = 1;
+  std::set<std::wstring> copiedInto_;  // lower-case folders CopyOver has swept
 };
 
 // Shortcut files over a MemoryFileSystem: whole-file reads, replacements that keep the file's
@@ -114,6 +124,10 @@ class MemoryProfileFiles final : public ProfileFiles {
   Status Replace(const std::wstring& file, const std::string& bytes) override;
   Status Lock() override;
   void Unlock() override;
+  void BeginWrites() override {
+    ++rounds;
+    swept_.clear();
+  }
   // A key as the programs read it, for the tests to look at.
   std::wstring Key(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                    std::size_t bufferChars = 255);
@@ -121,10 +135,12 @@ class MemoryProfileFiles final : public ProfileFiles {
   std::vector<std::wstring> replaced;  // the replacements asked for, in call order
   bool locked = false;
   int replacedUnlocked = 0;  // replacements made without the lock held
+  int rounds = 0;            // BeginWrites calls
 
  private:
   MemoryFileSystem& files_;
   CodePage& ansi_;
+  std::set<std::wstring> swept_;  // lower-case folders swept in this round
 };
 
 // A URL cache holding entries in enumeration order. Deleting marks an entry gone; the

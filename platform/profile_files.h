@@ -17,8 +17,13 @@ class ProfileFiles {
   // Replaces an existing file in one step with `bytes`: written beside it, flushed, then put in
   // its place keeping its attributes, security and streams, so that whatever happens the file
   // holds either its old bytes or the new ones. Never creates a file; refuses a read-only one.
-  // Called with the lock held; copies that a stopped writer left beside the file are removed.
+  // Called with the lock held. The first replacement in a folder of each round of writes (see
+  // BeginWrites) first removes the copies that stopped writers left in that folder.
   virtual Status Replace(const std::wstring& file, const std::string& bytes) = 0;
+  // Starts a round of writes, such as one OK of the settings program: the folders swept for
+  // left copies so far are forgotten, so the next replacement in each sweeps it again. Without
+  // it, a folder is swept once for the life of the service (once per cleaning run).
+  virtual void BeginWrites() = 0;
   // The lock both programs take around one file's read-modify-replace, held for that one file.
   // Fails when it cannot be had in a few seconds; then nothing is written.
   virtual Status Lock() = 0;

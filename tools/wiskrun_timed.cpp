@@ -109,6 +109,7 @@ class TimedProfiles final : public ProfileFiles {
     return inner_.Lock();
   }
   void Unlock() override { inner_.Unlock(); }
+  void BeginWrites() override { inner_.BeginWrites(); }
 
  private:
   ProfileFiles& inner_;

@@ -20,10 +20,6 @@ static_assert(attr::ReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
 namespace {
 
-// Attributes a replaced file hands on to its successor (a read-only one is never replaced).
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-
 // FILE_ID_INFO and its information class, which the headers declare only for Windows 8 and
 // later targets (GetFileInformationByHandleEx itself is there since Vista).
 struct FileId128Info {
@@ -73,7 +69,14 @@ bool Win32FileSystem::CreateFolder(const std::wstring& path) {
 }
 
 bool Win32FileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
-  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+  // Not CopyFileW: over a hard link or a link to a file it would write into whatever the name
+  // points to. The copy replaces the name instead.
+  std::string bytes;
+  if (!ReadWholeFile(from, bytes)) return false;
+  left_.SweepOnceBeside(to);
+  ReplaceOptions options;
+  options.createMissing = true;
+  return ReplaceWholeFile(to, bytes, options).ok();
 }
 
 Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
@@ -81,17 +84,10 @@ Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
 }
 
 Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
-  const DWORD old = GetFileAttributesW(path.c_str());
-  // A read-only file is refused here rather than left to the rename, which some file systems
-  // (and Wine running as root) let through.
-  constexpr DWORD kRefused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
-  if (old != INVALID_FILE_ATTRIBUTES && (old & kRefused))
-    return LastErrorStatus(L"Cannot replace " + path, ERROR_ACCESS_DENIED);
-
-  std::wstring temp;
-  const DWORD kept = old != INVALID_FILE_ATTRIBUTES ? old & kKeptAttributes : 0;
-  if (Status written = WriteBeside(path, bytes, kept, temp); !written) return written;
-  return PutInPlace(temp, path);
+  left_.SweepBeside(path);
+  ReplaceOptions options;
+  options.createMissing = true;
+  return ReplaceWholeFile(path, bytes, options);
 }
 
 std::optional<FolderIdentity> Win32FileSystem::IdentifyFolder(const std::wstring& path) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/win32/whole_file.h"
 
 namespace wisket::win32 {
 
@@ -12,13 +13,17 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override;
   bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override;
   bool CreateFolder(const std::wstring& path) override;
+  // Replaces the target by a copy renamed over it (ReplaceWholeFile). The first copy into a
+  // folder sweeps the copies a stopped writer left there.
   bool CopyOver(const std::wstring& from, const std::wstring& to) override;
   Status ReadFile(const std::wstring& path, std::string& bytes) override;
-  // Writes "<name>.<process id>-<n>.tmp" beside the file, flushes it, then renames it over
-  // the file with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). The new
-  // file keeps the old one's hidden, system and archive attributes.
+  // ReplaceWholeFile, making a missing file; every call first sweeps the copies a stopped
+  // writer left in the folder (it writes the settings file, once per save).
   Status ReplaceContents(const std::wstring& path, const std::string& bytes) override;
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
+
+ private:
+  LeftCopies left_;
 };
 
 }  // namespace wisket::win32

@@ -1,8 +1,10 @@
 #pragma once
-// Whole-file reads and the new copy written beside a file, shared by the file-system and the
-// profile-files adapters (each puts the copy in place its own way).
+// Whole files: read with every share mode, and replaced in one step by a copy written beside
+// them. The one replacement routine of the adapters: the settings file, the shortcuts and the
+// icon copies all go through ReplaceWholeFile.
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "platform/status.h"
@@ -13,21 +15,52 @@ namespace wisket::win32 {
 // read then sees the file as it was when opened).
 Status ReadWholeFile(const std::wstring& path, std::string& bytes);
 
-// Writes `bytes` to "<path>.<process id>-<n>.tmp" in the file's folder (so the final rename stays
-// on one volume), flushes it and gives it `attributes`. On success `temp` names the closed copy;
-// on failure nothing is left behind.
-Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD attributes,
-                   std::wstring& temp);
-
 // Writes a whole file (or an alternate stream, "file:name"), replacing what it held.
 Status WriteWholeFile(const std::wstring& path, const std::string& bytes);
 
-// Renames the copy over the file in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH): whatever happens, the file holds its old bytes or the copy's. On a
-// failure the copy is deleted.
-Status PutInPlace(const std::wstring& temp, const std::wstring& path);
+// The copies that replacements stopped between their write and their rename left in a folder
+// (ReplacementCopyName), removed when their writer is gone: no process of that id runs, or the
+// one that does started after the copy was last written. A running writer's copy stays, so a
+// sweep needs no lock shared with the other program.
+class LeftCopies {
+ public:
+  // Sweeps the folder of `file` now.
+  void SweepBeside(const std::wstring& file);
+  // Sweeps the folder of `file` unless this object has swept it since it was made or last
+  // forgot: a folder's listing costs more the more it holds, so a round of writes that goes
+  // through many of its files searches it once.
+  void SweepOnceBeside(const std::wstring& file);
+  void Forget() { swept_.clear(); }
 
-// Deletes a copy that was not put in place.
-void RemoveCopy(const std::wstring& temp);
+ private:
+  struct IgnoringCase {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+  };
+  std::set<std::wstring, IgnoringCase> swept_;
+};
+
+struct ReplaceOptions {
+  // The settings file may not exist yet; a shortcut must (a missing one is never created).
+  bool createMissing = false;
+  // The old file's access list, when it holds entries of its own that the copy did not get
+  // anyway (a list of inherited entries alone is what any new file in the folder gets).
+  bool carryAccessList = false;
+  // The old file's alternate streams (a download's zone mark, for one).
+  bool carryStreams = false;
+};
+
+// Replaces the whole file in one step: refuses a folder and a read-only file (some file
+// systems, and Wine running as root, would let the rename through); writes
+// "<path>.<process id>-<n>.tmp" beside it (so the rename stays on one volume), flushes it and
+// gives it the old file's hidden, system and archive attributes and what `options` carry;
+// then renames it over the file with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH). Whatever happens, the file holds its old bytes or the new ones, and
+// on a failure no copy is left. A hard link or a link to a file at `path` is replaced as a
+// name: what it pointed to keeps its bytes.
+//
+// Not ReplaceFileW: it is not one step everywhere (Wine's moves the old file away and then the
+// copy in, and a program killed between the two leaves no file at all).
+Status ReplaceWholeFile(const std::wstring& path, const std::string& bytes,
+                        const ReplaceOptions& options);
 
 }  // namespace wisket::win32

@@ -2,6 +2,7 @@
 // What the core relies on from FileSystem, for the double and the real adapter alike.
 #include <algorithm>
 
+#include "platform/replacement_copy.h"
 #include "tests/contract/subject.h"
 
 namespace wisket::contract {
@@ -198,6 +199,48 @@ TEST_P(FileSystemContract, ReplaceFileFailureLeavesTheOldFileWhole) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"Folder", L"ro.set"})) << "no file left beside";
   EXPECT_EQ(Names(root + L"Folder\\"), std::vector<std::wstring>{L"keep.txt"});
+}
+
+TEST_P(FileSystemContract, EverySaveSweepsTheCopiesStoppedWritersLeftInItsFolder) {
+  const std::wstring root = S().Root();
+  const std::wstring set = root + L"Wiskrun.set";
+  S().MakeFile(set, "old");
+  S().MakeFolder(root + L"Sub");
+  const std::uint32_t stopped = S().StoppedWriter(), running = S().RunningWriter();
+  struct Row {
+    std::wstring path;
+    bool stays;
+    const char* why;
+  } rows[] = {
+      {ReplacementCopyName(set, stopped, 0), false, "the settings file's copy"},
+      {ReplacementCopyName(root + L"Bank.url", stopped, 12), false, "another file's copy"},
+      {ReplacementCopyName(set, running, 1), true, "a writer still at work"},
+      {root + L"notes.tmp", true, "not named like a copy"},
+      {root + L"Wiskrun.set.-0.tmp", true, "no writer in the name"},
+      {ReplacementCopyName(root + L"Sub\\a.url", stopped, 0), true, "another folder"},
+  };
+  for (int save = 1; save <= 2; ++save) {
+    for (const Row& row : rows) S().MakeFile(row.path, "left");
+    ASSERT_TRUE(S().Files().ReplaceContents(set, "new " + std::to_string(save)));
+    EXPECT_EQ(S().Content(set), "new " + std::to_string(save));
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.why) + ", save " + std::to_string(save));
+      EXPECT_EQ(Attributes(row.path).has_value(), row.stays);
+    }
+  }
+}
+
+TEST_P(FileSystemContract, TheFirstCopyIntoAFolderSweepsItsLeftCopies) {
+  const std::wstring root = S().Root();
+  S().MakeFolder(root + L"Icon");
+  S().MakeFile(root + L"from.ico", "ICO");
+  const std::wstring target = root + L"Icon\\www.example.com_favicon.ico";
+  const std::wstring left = ReplacementCopyName(target, S().StoppedWriter(), 0);
+  S().MakeFile(left, "half an icon");
+  ASSERT_TRUE(S().Files().CopyOver(root + L"from.ico", target));
+  EXPECT_EQ(S().Content(target), "ICO");
+  EXPECT_FALSE(Attributes(left));
+  EXPECT_EQ(Names(root + L"Icon\\"), std::vector<std::wstring>{L"www.example.com_favicon.ico"});
 }
 
 TEST_P(FileSystemContract, IdentifyFolderSeesThroughPathsAndLinks) {

@@ -3,6 +3,7 @@
 // whole-file reads, replacements that change nothing but the bytes (attributes kept, no file
 // created, nothing left beside), and the shared lock. The reader and the writer of the core run
 // on top, so a shortcut written through them reads back.
+#include "platform/replacement_copy.h"
 #include "support/shortcut.h"
 #include "tests/contract/subject.h"
 
@@ -54,6 +55,37 @@ TEST_P(ProfileFilesContract, ReplaceNeverCreatesAndRefusesWhatIsNoWritableFile) 
   }
   for (const std::wstring& name : Names(root))
     EXPECT_TRUE(name == L"Folder" || name == L"ro.url") << "left beside: " << name.size();
+}
+
+TEST_P(ProfileFilesContract, EachFolderIsSweptOfLeftCopiesOncePerRoundOfWrites) {
+  const std::wstring root = S().Root();
+  S().MakeFolder(root + L"Sub");
+  for (const wchar_t* name : {L"a.url", L"b.url", L"Sub\\c.url"})
+    S().MakeFile(root + name, kShortcut);
+  const std::uint32_t stopped = S().StoppedWriter();
+  const std::wstring running = ReplacementCopyName(root + L"a.url", S().RunningWriter(), 0);
+  S().MakeFile(running, "at work");
+  auto leave = [&](const std::wstring& file, int n) {
+    std::wstring copy = ReplacementCopyName(file, stopped, n);
+    S().MakeFile(copy, "left");
+    return copy;
+  };
+  auto there = [&](const std::wstring& path) { return S().Content(path).has_value(); };
+  S().Profiles().BeginWrites();
+  const std::wstring first = leave(root + L"a.url", 0);
+  ASSERT_TRUE(S().Profiles().Replace(root + L"a.url", "a"));
+  EXPECT_FALSE(there(first)) << "the round's first write in the folder sweeps it";
+  const std::wstring second = leave(root + L"b.url", 1);
+  ASSERT_TRUE(S().Profiles().Replace(root + L"b.url", "b"));
+  EXPECT_TRUE(there(second)) << "the folder is searched once a round";
+  const std::wstring sub = leave(root + L"Sub\\c.url", 2);
+  ASSERT_TRUE(S().Profiles().Replace(root + L"Sub\\c.url", "c"));
+  EXPECT_FALSE(there(sub)) << "another folder";
+  S().Profiles().BeginWrites();
+  ASSERT_TRUE(S().Profiles().Replace(root + L"b.url", "b2"));
+  EXPECT_FALSE(there(second)) << "the next round sweeps again";
+  EXPECT_TRUE(there(running)) << "a running writer's copy stays";
+  EXPECT_EQ(S().Content(root + L"b.url"), "b2");
 }
 
 TEST_P(ProfileFilesContract, TheLockCanBeTakenAgainOnceReleased) {

@@ -55,6 +55,11 @@ class Subject {
   // The full path of a program that StartProgram cannot start.
   virtual std::wstring ProgramThatCannotStart() = 0;
 
+  // Process ids of writers of replacement copies: one that has ended (its copies were left
+  // by a writer stopped half way) and one that is still at work.
+  virtual std::uint32_t StoppedWriter() = 0;
+  virtual std::uint32_t RunningWriter() = 0;
+
   // False where a read-only file can be written all the same (root under Wine).
   virtual bool RefusesReadOnlyWrites() = 0;
   // Some text outside ASCII that the ANSI code page holds, or empty when it holds none.

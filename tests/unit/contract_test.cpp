@@ -39,6 +39,11 @@ class MemorySubject final : public BundleSubject<wisket::testing::MemoryPlatform
     sys_.shell.faults.FailOnce("StartProgram");
     return L"C:\\contract\\missing\\Wiskrun.exe";
   }
+  std::uint32_t StoppedWriter() override { return 4000; }
+  std::uint32_t RunningWriter() override {
+    sys_.files.runningWriters.insert(4004);
+    return 4004;
+  }
   bool RefusesReadOnlyWrites() override { return true; }
   std::wstring AnsiNonAscii() override { return L"\u65e5\u672c\uFF77\uFF6C"; }
 };

@@ -98,6 +98,16 @@ class Win32Subject final : public BundleSubject<win32::Win32Platform> {
     return std::wstring(system, n) + L"\\hostname.exe";
   }
   std::wstring ProgramThatCannotStart() override { return root_ + L"missing\\Wiskrun.exe"; }
+  std::uint32_t StoppedWriter() override {
+    // A program that has run and ended: its id names no running process any more.
+    if (stopped_ == 0) {
+      wintest::Process ended = wintest::Process::Start(ExistingProgram());
+      if (ended.WaitForExit(30000)) stopped_ = ended.pid();
+      if (stopped_ == 0) ADD_FAILURE() << "cannot run a program to its end";
+    }
+    return stopped_;
+  }
+  std::uint32_t RunningWriter() override { return GetCurrentProcessId(); }
   bool RefusesReadOnlyWrites() override {
     const std::wstring probe = root_ + L"read-only.probe";
     wintest::WriteBytes(probe, "");
@@ -123,6 +133,7 @@ class Win32Subject final : public BundleSubject<win32::Win32Platform> {
  private:
   std::wstring root_;
   std::vector<std::wstring> unixLinks_;
+  std::uint32_t stopped_ = 0;
 };
 
 const SubjectMaker kWin32{"Win32", [] { return std::make_unique<Win32Subject>(); }};
@@ -231,20 +242,117 @@ TEST(Win32FileSystem, NamesOutsideTheAnsiCodePageSurvive) {
   wintest::RemoveTree(root);
 }
 
-TEST(Win32ProfileFiles, AReplacementRemovesTheCopiesAStoppedWriterLeftBeside) {
-  const std::wstring root = TempFolder() + L"wisket-left-" + std::to_wstring(GetTickCount());
-  ASSERT_TRUE(wintest::MakeFolders(root));
-  const std::wstring file = root + L"\\a.url";
-  for (const wchar_t* name : {L"a.url", L"a.url.77-0.tmp", L"a.url.notes.tmp", L"b.url.77-0.tmp"})
-    ASSERT_TRUE(wintest::WriteBytes(root + L"\\" + name, "x"));
+// A folder of the test's own under the temporary folder, removed with everything in it.
+struct ScratchFolder {
+  explicit ScratchFolder(const wchar_t* stem)
+      : path(TempFolder() + stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(GetTickCount()) + L"\\") {
+    made = wintest::MakeFolders(path);
+  }
+  ~ScratchFolder() {
+    wintest::RunUnix(L"rm -rf '" + UnixPath(path) + L"'");
+    wintest::RemoveTree(path.substr(0, path.size() - 1));
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::wstring path;  // ends in "\"
+  bool made = false;
+};
+
+// A hard link, or a symbolic link to a file, inside the icon folder under a copy's name: every
+// write of the adapters replaces the name, and the file it pointed to outside keeps its bytes.
+TEST(Win32WholeFiles, AWriteReplacesTheNameAndNeverWritesThroughALink) {
+  if (UnixPath(TempFolder()).empty()) GTEST_SKIP() << "the links are made on the Unix side";
+  ScratchFolder scratch(L"wisket-links-");
+  ASSERT_TRUE(scratch.made);
+  const std::wstring outside = scratch.path + L"outside.txt", from = scratch.path + L"from.ico";
+  ASSERT_TRUE(wintest::WriteBytes(from, "ICON"));
+  ASSERT_TRUE(wintest::MakeFolders(scratch.path + L"Icon"));
+  enum class Write { CopyOver, ReplaceContents, Replace };
+  enum class Link { Hard, Symbolic };
+  const struct Case {
+    Write write;
+    Link link;
+    const char* why;
+  } cases[] = {
+      {Write::CopyOver, Link::Hard, "an icon copy over a hard link"},
+      {Write::CopyOver, Link::Symbolic, "an icon copy over a link to a file"},
+      {Write::ReplaceContents, Link::Hard, "a settings file that is a hard link"},
+      {Write::ReplaceContents, Link::Symbolic, "a settings file that is a link"},
+      {Write::Replace, Link::Hard, "a shortcut that is a hard link"},
+      {Write::Replace, Link::Symbolic, "a shortcut that is a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::wstring name = scratch.path + L"Icon\\www.example.com_favicon.ico";
+    DeleteFileW(name.c_str());
+    wintest::RunUnix(L"rm -f '" + UnixPath(name) + L"'");
+    ASSERT_TRUE(wintest::WriteBytes(outside, "[Outside]\r\nKeep=1\r\n"));
+    if (c.link == Link::Hard) {
+      ASSERT_TRUE(CreateHardLinkW(name.c_str(), outside.c_str(), nullptr));
+    } else {
+      ASSERT_EQ(wintest::RunUnix(L"ln -s '" + UnixPath(outside) + L"' '" + UnixPath(name) + L"'"),
+                std::optional<int>(0));
+    }
+    ASSERT_EQ(wintest::ReadBytes(name), std::optional<std::string>("[Outside]\r\nKeep=1\r\n"));
+    win32::Win32FileSystem files;
+    win32::Win32ProfileFiles profiles;
+    bool written = false;
+    switch (c.write) {
+      case Write::CopyOver:
+        written = files.CopyOver(from, name);
+        break;
+      case Write::ReplaceContents:
+        written = files.ReplaceContents(name, "ICON").ok();
+        break;
+      case Write::Replace:
+        written = profiles.Replace(name, "ICON").ok();
+        break;
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(wintest::ReadBytes(outside), std::optional<std::string>("[Outside]\r\nKeep=1\r\n"));
+    EXPECT_EQ(wintest::ReadBytes(name), std::optional<std::string>("ICON"));
+  }
+}
+
+// The Unix mode of a file under Wine, as "644"; empty when it cannot be read.
+std::string UnixMode(const std::wstring& file) {
+  const std::wstring out = file + L".mode";
+  wintest::RunUnix(L"stat -c %a '" + UnixPath(file) + L"' > '" + UnixPath(out) + L"'");
+  std::string mode = wintest::ReadBytes(out).value_or("");
+  DeleteFileW(out.c_str());
+  while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
+  return mode;
+}
+
+// Under Wine a file's access list stands for its Unix mode, and only roughly: written back, it
+// changes the mode. A shortcut of the usual mode keeps it exactly (carrying the list made 0644
+// into 0775); for any other, others gain nothing.
+TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsUnixMode) {
+  if (UnixPath(TempFolder()).empty()) GTEST_SKIP() << "Windows keeps no Unix mode";
+  ScratchFolder scratch(L"wisket-mode-");
+  ASSERT_TRUE(scratch.made);
+  const std::wstring probe = scratch.path + L"probe.url";
+  ASSERT_TRUE(wintest::WriteBytes(probe, ""));
+  const std::string usual = UnixMode(probe);
+  ASSERT_FALSE(usual.empty());
   win32::Win32ProfileFiles profiles;
-  ASSERT_TRUE(profiles.Lock());
-  EXPECT_TRUE(profiles.Replace(file, "[Wisket]\r\nEx=Off\r\n"));
-  profiles.Unlock();
-  EXPECT_FALSE(wintest::FileExists(root + L"\\a.url.77-0.tmp"));
-  EXPECT_TRUE(wintest::FileExists(root + L"\\a.url.notes.tmp")) << "not a copy of ours";
-  EXPECT_TRUE(wintest::FileExists(root + L"\\b.url.77-0.tmp")) << "another file's";
-  wintest::RemoveTree(root);
+  for (const std::string& mode : {usual, std::string("600"), std::string("664")}) {
+    SCOPED_TRACE(mode);
+    const std::wstring file =
+        scratch.path + L"a" + std::wstring(mode.begin(), mode.end()) + L".url";
+    ASSERT_TRUE(wintest::WriteBytes(file, "[InternetShortcut]\r\n"));
+    ASSERT_EQ(wintest::RunUnix(L"chmod " + std::wstring(mode.begin(), mode.end()) + L" '" +
+                               UnixPath(file) + L"'"),
+              std::optional<int>(0));
+    ASSERT_TRUE(profiles.Replace(file, "[Wisket]\r\nEx=Off\r\n"));
+    const std::string after = UnixMode(file);
+    ASSERT_EQ(after.size(), 3u) << after;
+    if (mode == usual) {
+      EXPECT_EQ(after, usual);
+    }
+    EXPECT_EQ(after.back(), mode.back()) << "others' access: " << after;
+  }
 }
 
 TEST(Win32FileSystem, FailuresNameTheFile) {
