@@ -8,7 +8,8 @@ namespace wisket {
 namespace {
 
 // The bar's place on the window, in twips, and the survey's range.
-constexpr std::int16_t kBarLeft = 210, kBarTop = 600, kBarRight = 4720, kBarBottom = 855;
+// The progress window's client area is 4905 twips wide: the bar keeps 210 on either side.
+constexpr std::int16_t kBarLeft = 210, kBarTop = 600, kBarRight = 4695, kBarBottom = 855;
 constexpr std::int32_t kBarMin = 0, kBarMax = 3000;
 
 }  // namespace

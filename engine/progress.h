@@ -14,8 +14,10 @@ inline constexpr SystemBrush kBrushInactiveBorder = SystemBrush::InactiveBorder;
 // Working draw at once on hDC (nothing is drawn while hDC is unset).
 class clsProgress {
  public:
-  // Positions in twips, converted with the screen's twips per pixel, which the canvas reports:
-  // set hDC before placing the bar (96 dots per inch is assumed while it is unset).
+  // Positions in twips, converted at the scale the canvas reports (its twips per pixel, taken as
+  // whole dots per inch): set hDC before placing the bar (96 dots per inch is assumed while it
+  // is unset). When the canvas's scale has changed since (the window moved to a monitor of
+  // another DPI), the next drawing places the bar again from the same twips.
   void Left(std::int16_t nNewValue);
   void Top(std::int16_t nNewValue);
   void Right(std::int16_t nNewValue);
@@ -38,8 +40,12 @@ class clsProgress {
   std::int32_t MaxValue() const { return Max_; }
 
  private:
-  std::int32_t ToPixelsX(std::int16_t twips) const;
-  std::int32_t ToPixelsY(std::int16_t twips) const;
+  enum Side { kLeft, kTop, kRight, kBottom, kSides };
+  void Place(Side side, std::int16_t twips);
+  // Places the bar again when the canvas's scale is no longer the one it was placed at.
+  void FollowScale();
+  std::int64_t DpiX() const;
+  std::int64_t DpiY() const;
 
   Rect rcOuter_;
   Rect rcInner_;
@@ -48,10 +54,16 @@ class clsProgress {
   std::int32_t Min_ = 0;
   std::int32_t Max_ = 100;
   Canvas* hDC_ = nullptr;
+  // The placement as given, and the scale each axis was converted at (0: not placed).
+  std::int16_t twips_[kSides] = {};
+  bool placed_[kSides] = {};
+  std::int64_t placedDpiX_ = 0, placedDpiY_ = 0;
 };
 
-// Twips per pixel rounded to a whole number, a half to the even neighbour; never below 1, so a
-// screen finer than 2880 dots per inch cannot make the conversion divide by zero.
-std::int32_t WholeTwipsPerPixel(double twipsPerPixel);
+// A canvas's twips per pixel as whole dots per inch (1440 twips an inch), the nearest whole
+// number: 96 when the canvas reports no usable scale, 0 for one coarser than 2880 twips a pixel.
+std::int64_t DotsPerInch(double twipsPerPixel);
+// `twips` in pixels at `dotsPerInch`, truncated toward zero.
+std::int32_t TwipsToPixels(std::int16_t twips, std::int64_t dotsPerInch);
 
 }  // namespace wisket

@@ -256,6 +256,27 @@ void ProgressWindow::DrawEdge(const Rect& rect, EdgeStyle edge, EdgeSides sides)
   if (!hdc_) return;
   RECT rc = ToRect(rect);
   ::DrawEdge(hdc_, &rc, static_cast<UINT>(edge), static_cast<UINT>(sides));
+  // The bar's frame, for the layout report, each time it is drawn at a new place.
+  if (rc.left != barFrame_.left || rc.right != barFrame_.right || rc.top != barFrame_.top ||
+      rc.bottom != barFrame_.bottom) {
+    barFrame_ = rc;
+    ReportBar();
+  }
+}
+
+// For the layout tests: "bar <left> <top> <right> <bottom> <client width> <client height> <dpi>"
+// when WISKET_LAYOUT_REPORT names a file.
+void ProgressWindow::ReportBar() const {
+  const std::wstring path = LayoutReportPath();
+  if (path.empty()) return;
+  RECT client;
+  GetClientRect(window_, &client);
+  WriteLayoutReport(path,
+                    "bar " +
+                        ReportLine({barFrame_.left, barFrame_.top, barFrame_.right,
+                                    barFrame_.bottom, client.right, client.bottom, dpi_.X}) +
+                        "\n",
+                    ReportWrite::Append);
 }
 
 double ProgressWindow::TwipsPerPixelX() { return 1440.0 / dpi_.X; }

@@ -58,6 +58,7 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   [[noreturn]] void cmdCancel_Click();
   void FitLabel();
   void ReportLayout() const;
+  void ReportBar() const;
   void OnDpiChanged(Dpi dpi, const RECT& suggested);
   GdiFont NewFont() const;
 
@@ -65,6 +66,7 @@ class ProgressWindow final : public RunView, public Canvas, private Window {
   HWND cmdCancel_ = nullptr;
   HDC hdc_ = nullptr;  // the class's private DC, owned by the window
   GdiFont font_;
+  RECT barFrame_{};  // where the bar's frame was last drawn
   Dpi dpi_;
   std::function<void()> onPaint_;
 };

@@ -32,7 +32,7 @@ class RecordingPhases final : public Phases {
     log_.push_back(L"SurveyCache");
     clsProgress& bar = state_.ProgressBar;
     EXPECT_EQ(bar.MaxValue(), 3000) << "the survey runs on the placement's range";
-    EXPECT_EQ(bar.rcOuter(), (Rect{14, 40, 314, 57}));
+    EXPECT_EQ(bar.rcOuter(), (Rect{14, 40, 313, 57}));
     ASSERT_TRUE(state_.colOther && state_.colOldVisit && state_.colCookie);
     for (int i = 0; i < 3; ++i) state_.colOther->Add(L"o");
     for (int i = 0; i < 2; ++i) state_.colOldVisit->Add(L"v");
@@ -228,7 +228,7 @@ TEST_F(CleanerTest, PaintDrawsTheBarOnTheWindowsCanvasUntilTerminate) {
   const Log log = Run(0);
   // The repaint after the survey: the cleared bar shows its frame only.
   const Log afterSurvey(log.begin() + 7, log.begin() + 10);
-  EXPECT_EQ(afterSurvey, (Log{kRepaint, kClearedPaint, L"edge:14,40,314,57/2,15"}));
+  EXPECT_EQ(afterSurvey, (Log{kRepaint, kClearedPaint, L"edge:14,40,313,57/2,15"}));
 
   view.log.clear();
   dialog.Form_Terminate();

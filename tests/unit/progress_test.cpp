@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ std::wstring Fill(int right, int brush) {
 
 class ProgressTest : public ::testing::Test {
  protected:
-  // The bar as the progress window places it.
+  // A bar 300 pixels wide at 96 DPI.
   void Place() {
     bar.hDC(&canvas);
     bar.Left(210);
@@ -40,25 +41,27 @@ class ProgressTest : public ::testing::Test {
   clsProgress bar;
 };
 
-TEST(WholeTwipsPerPixelTest, RoundsHalfToEvenAndNeverReachesZero) {
+TEST(TwipsToPixelsTest, ConvertsAtTheCanvassWholeDotsPerInchTruncatingTowardZero) {
   struct Case {
-    double twips;
-    int expected;
+    double twipsPerPixel;
+    std::int16_t twips;
+    std::int32_t pixels;
     const char* why;
   } cases[] = {
-      {15, 15, "96 dots per inch"},
-      {12, 12, "120 dots per inch"},
-      {7.5, 8, "192 dpi: half to even"},
-      {8.5, 8, "half to even, downwards"},
-      {9.6, 10, "150 dpi rounds up"},
-      {14.4, 14, "100 dpi rounds down"},
-      {0.5, 1, "half to even is 0: kept at 1"},
-      {0.2, 1, "a very fine screen"},
-      {0, 15, "no metric: 96 dots per inch"},
+      {15, 4720, 314, "96 dots per inch: 314.67"},
+      {10, 4720, 472, "144 dots per inch"},
+      {7.5, 4720, 629, "192 dots per inch: 629.33, not 590 as at 8 twips a pixel"},
+      {1440.0 / 168, 4720, 550, "168 dots per inch, not exact in binary: 550.67"},
+      {7.5, -20, -2, "-2.67 toward zero"},
+      {0.2, 32767, 163835, "7,200 dots per inch"},
+      {0, 4720, 314, "no metric: 96 dots per inch"},
+      {-3, 4720, 314, "a negative metric: 96 dots per inch"},
+      {1e9, 4720, 0, "coarser than a pixel an inch"},
+      {1e-300, 32767, INT32_MAX, "absurdly fine: clamped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(WholeTwipsPerPixel(c.twips), c.expected);
+    EXPECT_EQ(TwipsToPixels(c.twips, DotsPerInch(c.twipsPerPixel)), c.pixels);
   }
 }
 
@@ -71,15 +74,34 @@ TEST_F(ProgressTest, PlacementConvertsTwipsTruncatingAndPropertiesDrawNothing) {
 }
 
 TEST_F(ProgressTest, ConversionUsesEachAxisAndTruncatesNegativesTowardZero) {
-  canvas.twipsX = 7.5;  // rounds to 8
+  canvas.twipsX = 7.5;  // 192 dots per inch
   canvas.twipsY = 12;
   bar.hDC(&canvas);
-  bar.Left(-20);  // -2.5 -> -2
+  bar.Left(-20);  // -2.67 -> -2
   bar.Top(-25);   // -2.08 -> -2
-  bar.Right(-7);  // -0.875 -> 0
+  bar.Right(-7);  // -0.93 -> 0
   bar.Bottom(-32768);
   EXPECT_EQ(bar.rcOuter(), (Rect{-2, -2, 0, -2730}));
   EXPECT_EQ(bar.rcInner(), (Rect{0, 0, 0, -2732}));
+}
+
+// The window moved to a monitor of another DPI: the next drawing places the bar again from its
+// twips at the new scale, and the fill keeps its share of the bar.
+TEST_F(ProgressTest, ACanvasOfAnotherScalePlacesTheBarAgainAtTheNextDrawing) {
+  Place();
+  bar.Value(1500);
+  bar.Refresh();
+  Take();
+  canvas.twipsX = canvas.twipsY = 7.5;
+  EXPECT_EQ(bar.rcOuter(), (Rect{14, 40, 314, 57})) << "only drawing looks at the scale";
+  bar.Refresh();
+  EXPECT_EQ(bar.rcOuter(), (Rect{28, 80, 629, 114}));
+  EXPECT_EQ(Take(), (Log{L"fill:30,82,328,112/3", L"edge:28,80,629,114/2,15"}));
+  bar.Clear();  // a full-width fill end stays full width
+  canvas.twipsX = canvas.twipsY = 15;
+  bar.Refresh();
+  EXPECT_EQ(bar.rcInner(), (Rect{16, 42, 312, 55}));
+  EXPECT_EQ(Take(), Log{kFrame});
 }
 
 TEST_F(ProgressTest, CreatedStateIsMaxHundredAndTheCaptionColour) {

@@ -223,6 +223,10 @@ TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
       std::istringstream words(line);
       std::string control;
       int needWidth = 0, needHeight = 0, width = 0, height = 0, dpi = 0;
+      if (line.rfind("bar ", 0) == 0) {
+        --seen;
+        continue;
+      }
       ASSERT_TRUE(words >> control >> needWidth >> needHeight >> width >> height >> dpi);
       EXPECT_LE(needWidth, width) << "cut off";
       EXPECT_LE(needHeight, height) << "cut off";
@@ -230,6 +234,51 @@ TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
     EXPECT_GE(seen, 2 * 8) << "a line per control for each phase's label";
   }
   MessageFace(L"");
+}
+
+// The screen's DPI as a program started from now on reads it.
+void ScreenDpi(int dpi) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD value = static_cast<DWORD>(dpi);
+  RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                 sizeof value);
+  RegCloseKey(key);
+}
+
+// The progress bar, started at each DPI and moved to another: its frame keeps the same margin
+// left and right (within a pixel), as the window's twips give it.
+TEST(LayoutTest, TheProgressBarIsCentredAtEveryDpi) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring reportPath = std::wstring(temp) + L"wisket-bar.txt";
+  SetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", reportPath.c_str());
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    ScreenDpi(dpi);
+    DeleteFileW(reportPath.c_str());
+    ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n100\r\n40\r\n"));
+    ASSERT_TRUE(folder.ok());
+    Process cleaner = Process::Start(folder.Cleaner());
+    ASSERT_TRUE(cleaner.WaitForExit(60000).has_value());
+    std::istringstream lines(ReadBytes(reportPath).value_or(""));
+    int bars = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("bar ", 0) != 0) continue;
+      SCOPED_TRACE(line);
+      std::istringstream words(line.substr(4));
+      int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0, drawnDpi = 0;
+      ASSERT_TRUE(words >> left >> top >> right >> bottom >> width >> height >> drawnDpi);
+      ++bars;
+      EXPECT_EQ(drawnDpi, dpi);
+      EXPECT_NEAR(left, width - right, 1) << "left and right margins";
+      EXPECT_EQ(left, MulDiv(210, dpi, 1440));
+    }
+    EXPECT_GE(bars, 1) << "the bar was drawn";
+  }
+  ScreenDpi(96);
 }
 
 }  // namespace
