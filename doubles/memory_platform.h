@@ -121,6 +121,12 @@ class MemoryProfileFiles final : public ProfileFiles {
  public:
   MemoryProfileFiles(MemoryFileSystem& files, CodePage& ansi) : files_(files), ansi_(ansi) {}
   Status Read(const std::wstring& file, std::string& bytes) override;
+  // Recorded in listedSizes, then read as Read does.
+  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+                    std::string& bytes) override {
+    listedSizes.push_back(listedSize);
+    return Read(file, bytes);
+  }
   Status Replace(const std::wstring& file, const std::string& bytes) override;
   Status Lock() override;
   void Unlock() override;
@@ -131,8 +137,9 @@ class MemoryProfileFiles final : public ProfileFiles {
   // A key as the programs read it, for the tests to look at.
   std::wstring Key(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                    std::size_t bufferChars = 255);
-  Faults faults;                       // "Read", "Replace", "Lock"
-  std::vector<std::wstring> replaced;  // the replacements asked for, in call order
+  Faults faults;                           // "Read", "Replace", "Lock"
+  std::vector<std::wstring> replaced;      // the replacements asked for, in call order
+  std::vector<std::uint64_t> listedSizes;  // the sizes ReadListed was given, in call order
   bool locked = false;
   int replacedUnlocked = 0;  // replacements made without the lock held
   int rounds = 0;            // BeginWrites calls

@@ -122,7 +122,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.
-    const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path);
+    const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path, shortcut.Size);
     const std::wstring& url = keys.Address();
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.

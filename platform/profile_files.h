@@ -2,6 +2,7 @@
 // Shortcut files (INI format) as whole files: the core parses and edits their text itself
 // (support/shortcut_text) and asks the platform only to read a file, to replace it in one step,
 // and for the lock that the two programs share around each file's read-modify-replace.
+#include <cstdint>
 #include <string>
 
 #include "platform/status.h"
@@ -14,6 +15,13 @@ class ProfileFiles {
   // The whole file. Fails for a missing file, a folder or a file that cannot be read; a file
   // being replaced by the other program reads as its old or its new bytes, never as a mix.
   virtual Status Read(const std::wstring& file, std::string& bytes) = 0;
+  // The same for a file whose size a folder listing gave, so that the platform can read it in
+  // one step without asking for its size; a file that has changed since is still read whole.
+  virtual Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+                            std::string& bytes) {
+    (void)listedSize;
+    return Read(file, bytes);
+  }
   // Replaces an existing file in one step with `bytes`: written beside it, flushed, then put in
   // its place keeping its attributes, security and streams, so that whatever happens the file
   // holds either its old bytes or the new ones. Never creates a file; refuses a read-only one.

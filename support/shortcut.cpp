@@ -41,6 +41,17 @@ Status NotWritten(const std::wstring& file, const Status& why) {
   return Status::Fail(L"Cannot write " + file + L": " + why.message(), why.code());
 }
 
+ShortcutKeys ParseShortcut(const std::string& bytes, CodePage& codes) {
+  ShortcutKeys keys;
+  const ShortcutText text(bytes, codes);
+  keys.Url = ReadProfileString(text, kShortcutSection, kUrlKey);
+  keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, kUrlKey, kWideValueBufferChars))
+                     .substr(0, kValueBufferChars - 1);
+  keys.IconFile = ReadProfileString(text, kShortcutSection, kIconFileKey);
+  keys.Mark = ReadProfileString(text, kMarkSection, kMarkKey);
+  return keys;
+}
+
 }  // namespace
 
 std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& section,
@@ -49,16 +60,16 @@ std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& sec
 }
 
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file) {
-  ShortcutKeys keys;
   std::string bytes;
-  if (!files.Read(file, bytes)) return keys;
-  const ShortcutText text(bytes, codes);
-  keys.Url = ReadProfileString(text, kShortcutSection, kUrlKey);
-  keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, kUrlKey, kWideValueBufferChars))
-                     .substr(0, kValueBufferChars - 1);
-  keys.IconFile = ReadProfileString(text, kShortcutSection, kIconFileKey);
-  keys.Mark = ReadProfileString(text, kMarkSection, kMarkKey);
-  return keys;
+  if (!files.Read(file, bytes)) return {};
+  return ParseShortcut(bytes, codes);
+}
+
+ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
+                          std::uint64_t listedSize) {
+  std::string bytes;
+  if (!files.ReadListed(file, listedSize, bytes)) return {};
+  return ParseShortcut(bytes, codes);
 }
 
 std::wstring DecodeUtf7(const std::wstring& text) {

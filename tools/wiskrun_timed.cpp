@@ -100,6 +100,11 @@ class TimedProfiles final : public ProfileFiles {
     Timed t("profile Read");
     return inner_.Read(file, bytes);
   }
+  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+                    std::string& bytes) override {
+    Timed t("profile Read");
+    return inner_.ReadListed(file, listedSize, bytes);
+  }
   Status Replace(const std::wstring& file, const std::string& bytes) override {
     Timed t("profile Replace");
     return inner_.Replace(file, bytes);

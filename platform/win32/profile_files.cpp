@@ -38,6 +38,11 @@ Status Win32ProfileFiles::Read(const std::wstring& file, std::string& bytes) {
   return ReadWholeFile(file, bytes);
 }
 
+Status Win32ProfileFiles::ReadListed(const std::wstring& file, std::uint64_t listedSize,
+                                     std::string& bytes) {
+  return ReadWholeFile(file, bytes, listedSize);
+}
+
 Status Win32ProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
   left_.SweepOnceBeside(file);
   ReplaceOptions options;

@@ -161,16 +161,32 @@ std::wstring FolderOf(const std::wstring& file) {
 
 }  // namespace
 
-Status ReadWholeFile(const std::wstring& path, std::string& bytes) {
+Status ReadWholeFile(const std::wstring& path, std::string& bytes,
+                     std::optional<std::uint64_t> expectedSize) {
   FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return LastErrorStatus(L"Cannot open " + path);
   std::string content;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
-      static_cast<unsigned long long>(size.QuadPart) < (1ull << 31))
-    content.reserve(static_cast<std::size_t>(size.QuadPart));
+  constexpr std::uint64_t kOneCall = 1u << 20;  // far above any shortcut
+  if (expectedSize && *expectedSize < kOneCall) {
+    // A read that returns less than it asked for has reached the end of the file.
+    const auto want = static_cast<DWORD>(*expectedSize + 1);
+    content.resize(want);
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), content.data(), want, &got, nullptr))
+      return LastErrorStatus(L"Cannot read " + path);
+    content.resize(got);
+    if (got < want) {
+      bytes = std::move(content);
+      return Status::Ok();
+    }
+  } else {
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+        static_cast<unsigned long long>(size.QuadPart) < (1ull << 31))
+      content.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
   char chunk[64 * 1024];
   for (;;) {
     DWORD got = 0;

@@ -4,6 +4,8 @@
 // icon copies all go through ReplaceWholeFile.
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,8 +14,11 @@
 namespace wisket::win32 {
 
 // Opened with every share mode, so that the other program can replace the file meanwhile (the
-// read then sees the file as it was when opened).
-Status ReadWholeFile(const std::wstring& path, std::string& bytes);
+// read then sees the file as it was when opened). With the size a folder listing gave, the file
+// is read in one call (one byte more than expected, to see that it has not grown) and its size
+// is not asked.
+Status ReadWholeFile(const std::wstring& path, std::string& bytes,
+                     std::optional<std::uint64_t> expectedSize = std::nullopt);
 
 // Writes a whole file (or an alternate stream, "file:name"), replacing what it held.
 Status WriteWholeFile(const std::wstring& path, const std::string& bytes);

@@ -32,6 +32,28 @@ TEST_P(ProfileFilesContract, ReadGivesTheWholeFileAndFailsWhereThereIsNone) {
   EXPECT_FALSE(S().Profiles().Read(S().Root() + L"missing.url", read));
 }
 
+// The listing's size is a hint: a file that grew or shrank since is still read whole, and one
+// larger than any single read is read in full.
+TEST_P(ProfileFilesContract, ReadListedGivesTheWholeFileWhateverSizeItWasListedWith) {
+  const std::wstring file = S().Root() + L"a.url";
+  const std::string bytes(kShortcut);
+  S().MakeFile(file, bytes);
+  for (std::uint64_t listed :
+       {std::uint64_t{bytes.size()}, std::uint64_t{0}, std::uint64_t{bytes.size() - 1},
+        std::uint64_t{bytes.size() + 9}, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(listed);
+    std::string read = "stale";
+    ASSERT_TRUE(S().Profiles().ReadListed(file, listed, read));
+    EXPECT_EQ(read, bytes);
+  }
+  const std::string big(200 * 1024, 'x');
+  S().MakeFile(S().Root() + L"big.url", big);
+  std::string read;
+  ASSERT_TRUE(S().Profiles().ReadListed(S().Root() + L"big.url", 10, read));
+  EXPECT_EQ(read.size(), big.size());
+  EXPECT_FALSE(S().Profiles().ReadListed(S().Root() + L"missing.url", 10, read));
+}
+
 TEST_P(ProfileFilesContract, ReplaceKeepsTheAttributesAndLeavesNothingBeside) {
   const std::wstring file = S().Root() + L"a.url";
   S().MakeFile(file, kShortcut, attr::Hidden | attr::Archive);

@@ -279,6 +279,12 @@ TEST(CollectFavoritesTest, ShortcutsAreFilesOfAnyCaseAndTheIconNameIsLeftOut) {
                                                  {L"http://mixed.example", 1},
                                                  {L"http://upper.example", 1}}));
   EXPECT_EQ(f.sys.files.faults.Calls("ReadFile"), 3) << "one read per shortcut, none of a folder";
+  EXPECT_EQ(
+      f.sys.profiles.listedSizes,
+      (std::vector<std::uint64_t>{f.sys.files.Content(L"C:\\Fav\\Upper.URL").size(),
+                                  f.sys.files.Content(L"C:\\Fav\\Mixed.Url").size(),
+                                  f.sys.files.Content(L"C:\\Fav\\Dir.url\\Inner.url").size()}))
+      << "each read with the size its listing gave";
   EXPECT_EQ(f.sys.files.faults.Calls("GetAttributes"), 0);
   EXPECT_EQ(f.sys.files.faults.Calls("IdentifyFolder"), 0);
   EXPECT_FALSE(f.state.FavoritesWalk.Bounded);

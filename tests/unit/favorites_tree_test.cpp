@@ -115,6 +115,8 @@ TEST_F(FavoritesTreeTest, FillsKeysTextsImagesAndTicksFolderByFolder) {
   EXPECT_EQ(p.files.faults.Calls("IdentifyFolder"), 0);
   EXPECT_EQ(p.files.faults.Calls("ListFolder"), 3);
   EXPECT_EQ(p.files.faults.Calls("ReadFile"), 5);
+  EXPECT_EQ(p.profiles.listedSizes.size(), 5u);
+  EXPECT_EQ(p.profiles.listedSizes[0], p.files.Content(kFav + L"Example.url").size());
 }
 
 TEST_F(FavoritesTreeTest, MarksDecideTheTickByTheirAnsiLength) {
