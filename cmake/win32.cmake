@@ -16,7 +16,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 file(GLOB WISKET_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(wisket_win32 STATIC ${WISKET_WIN32_SOURCES})
-target_link_libraries(wisket_win32 PUBLIC wisket_core wininet shell32 advapi32 comctl32 gdi32
+target_link_libraries(wisket_win32 PUBLIC wisket_core wininet shell32 advapi32 comctl32 comdlg32 gdi32
   user32 kernel32 ole32 oleaut32 uuid)
 include(cmake/delay-import.cmake)
 
@@ -94,6 +94,10 @@ set_target_properties(wiskrun_timed PROPERTIES WIN32_EXECUTABLE ON)
 target_sources(wiskrun_timed PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc)
 target_link_libraries(wiskrun_timed PRIVATE wisket_wiskrun)
 target_compile_definitions(wiskrun_timed PRIVATE "WISKRUN_TIMING_LOG=\"C:/wiskrun-timing.log\"")
+# The report window over a generated record of any size, for the GUI tests.
+set_target_properties(report_sample PROPERTIES WIN32_EXECUTABLE ON)
+target_sources(report_sample PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc)
+target_link_libraries(report_sample PRIVATE wisket_wiskrun)
 
 # Stand-ins for system DLLs that announce themselves when loaded, for the tests of where the
 # programs load DLLs from and what they ask of the help viewer.

@@ -66,3 +66,23 @@
 #define IDS_REPORT_DELETED 606
 #define IDS_REPORT_WOULD_DELETE 607
 #define IDS_REPORT_KEPT 608
+
+// The cleaner's report window, and the settings window's preview of a run.
+#define IDS_REPORT_CAPTION 700
+#define IDS_PREVIEW_CAPTION 701
+#define IDS_REPORT_FILTER 702
+#define IDS_REPORT_SHOW_ALL 703
+#define IDS_REPORT_SHOW_DELETED 704
+#define IDS_REPORT_SHOW_TO_DELETE 705
+#define IDS_REPORT_SHOW_KEPT 706
+#define IDS_REPORT_SEARCH 707
+#define IDS_REPORT_SAVE 708
+#define IDS_REPORT_CLOSE 709
+// The save box's file types: "name|pattern|name|pattern".
+#define IDS_REPORT_FILE_TYPES 710
+#define IDS_REPORT_FILE_NAME 711
+#define IDS_REPORT_NOT_SAVED 712
+#define IDS_REPORT_NOT_SHOWN 713
+#define IDS_CMD_PREVIEW 720
+#define IDS_PREVIEW_NOT_WRITTEN 721
+#define IDS_PREVIEW_NOT_STARTED 722

@@ -24,6 +24,8 @@ pictures=(
   "wiskcfg-page2:settings-favorites-japanese:1"
   "cleaner-english:cleaner-progress:20"
   "cleaner-japanese:cleaner-progress-japanese:20"
+  "report-english:report-window:1"
+  "report-japanese:report-window-japanese:1"
 )
 
 mkdir -p "$out"
