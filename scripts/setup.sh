@@ -27,4 +27,21 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^C\.utf-\?8$'; then
   echo "setup: C.UTF-8 locale missing" >&2
 fi
+# The Japanese locale the Wine tests start programs under (LC_ALL=ja_JP.UTF-8). Without it the C
+# library falls back to ASCII, and Wine then reads every non-ASCII file name as something else:
+# Japanese-named favourites vanish from the tree.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  if grep -q '^# *ja_JP\.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+  if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "setup: the ja_JP.UTF-8 locale could not be generated" >&2
+    exit 1
+  fi
+fi
 echo "setup: done"

@@ -15,7 +15,7 @@ unset WINESERVER WINELOADER
 wine_prefix_caller=$(basename "$0" .sh)
 
 # Bump when wine_prefix_boot changes, so that the runner's build trees rebuild their templates.
-readonly WINE_PREFIX_RECIPE=6
+readonly WINE_PREFIX_RECIPE=7
 
 wine_prefix_boot() (
   export WINEPREFIX=$1

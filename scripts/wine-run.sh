@@ -20,6 +20,8 @@
 #   WISKET_FAVORITES    the user's favourites folder as a Windows path
 #   WISKET_SCREENSHOTS  where screenshots go, as a Unix path (<build>/screenshots)
 #   WISKET_WINE         the wine loader, to start a program under a different locale
+#   WISKET_WINE64       the loader for 64-bit programs (the 64-bit one where there is one)
+#   WISKET_TEMPLATE     the template prefix the run's prefix was copied from, as a Unix path
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -83,8 +85,19 @@ make_template() {
   rm -rf "$fresh" "$template"
   wine_prefix_boot "$fresh"
   rm -f "$fresh/wineserver"
-  (cd "$fresh" && find . -type f ! -regextype posix-extended ! -iregex "$SHARED_REGEX" -print0) \
+  # -regextype is an option, not a test: it comes first and is never negated.
+  (cd "$fresh" && find . -regextype posix-extended -type f ! -iregex "$SHARED_REGEX" -print0) \
     >"$fresh/.wisket-copied"
+  # The registry is written in place wherever a file has more than one link, so a run that shared
+  # these would write into the template and into every other run.
+  local hive
+  for hive in system.reg user.reg userdef.reg; do
+    if ! tr '\0' '\n' <"$fresh/.wisket-copied" | grep -qx "\./$hive"; then
+      echo "wine-run: the template's copy list lacks $hive; refusing to share it" >&2
+      rm -rf "$fresh"
+      exit 1
+    fi
+  done
   echo "$want" >"$fresh/.wisket-template"
   mv "$fresh" "$template"
   exec 8>&-
@@ -177,16 +190,24 @@ server_started=1
 export WISKET_DIST="${WISKET_DIST:-$build/dist}"
 export WISKET_TOOLS="${WISKET_TOOLS:-$build/tools}"
 export WISKET_PREFIX="$prefix"
+export WISKET_TEMPLATE="$template"
 export WISKET_FAVORITES="C:\\users\\$user_name\\Favorites"
 export WISKET_SCREENSHOTS="$build/screenshots"
-export WISKET_WINE
+# A 64-bit program started through the 32-bit loader runs as a child of start.exe, after a
+# moment in which the loader itself is listed under the program's name; the 64-bit loader starts
+# it as the process it names.
+export WISKET_WINE WISKET_WINE64
 WISKET_WINE=$(command -v wine)
+WISKET_WINE64=$WISKET_WINE
+if [ "$WINEARCH" = win64 ] && [ -x /usr/lib/wine/wine64 ]; then WISKET_WINE64=/usr/lib/wine/wine64; fi
 mkdir -p "$WISKET_SCREENSHOTS"
 
 # In the background, so that a signal to this script runs the cleanup at once instead of after
 # the program.
 set +e
-timeout --kill-after=10 "${WISKET_TIMEOUT:-600}" wine "$program" "$@" >&5 2>&6 5>&- 6>&- &
+loader=$WISKET_WINE
+[ "$WINEARCH" = win32 ] || loader=$WISKET_WINE64
+timeout --kill-after=10 "${WISKET_TIMEOUT:-600}" "$loader" "$program" "$@" >&5 2>&6 5>&- 6>&- &
 program_pid=$!
 exec 5>&- 6>&-
 wait "$program_pid"

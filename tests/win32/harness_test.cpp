@@ -2,6 +2,7 @@
 // from outside.
 #include <gtest/gtest.h>
 
+#include "apps/wiskcfg/control_ids.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
@@ -50,6 +51,27 @@ TEST(Harness, UnixCommandsSeeQuotesAndReportTheirStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.command);
     EXPECT_EQ(RunUnix(c.command), c.status);
+  }
+}
+
+// A Japanese start goes through a Unix shell and a Wine loader, and the process is found by its
+// name: each start must find the program's own process (the one whose window appears), never a
+// loader that is listed under the program's name for a moment.
+TEST(Harness, EveryJapaneseStartFindsTheProgramsOwnProcess) {
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.ok());
+  for (int start = 1; start <= 20; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    Process settings = Process::Start(folder.SettingsProgram(), Language::Japanese);
+    ASSERT_TRUE(settings.started());
+    ASSERT_NE(settings.pid(), 0u);
+    EXPECT_TRUE(settings.IsProgram());
+    HWND window =
+        WaitForTopLevel(settings.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
+    ASSERT_NE(window, nullptr) << "no window of process " << settings.pid();
+    EXPECT_TRUE(settings.IsProgram()) << "after the wait";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(settings.WaitForExit(kFirstWindowMs), 0u);
   }
 }
 

@@ -2,7 +2,8 @@
 # The Wine runner's promises to CTest, which waits for a test's output to close as well as for
 # the test to end: whatever the program left running, the run returns, its output closes, and
 # nothing of the run is left behind (processes, the run's folder, its display's socket, which
-# would otherwise use up the display numbers one run at a time).
+# would otherwise use up the display numbers one run at a time), and no run writes into the
+# template prefix the runs are copied from.
 #
 #   tests/win32/wine_run_test.sh     (WISKET_BUILD: the build tree whose template to use)
 set -uo pipefail
@@ -78,6 +79,26 @@ done
 #    environment, so the runner cannot tell it is the run's): the output still closes.
 run_straggler outside "env -u WINEPREFIX"
 [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
+
+# 3. A run's registry is its own: a value a run writes (and its server saves, as it does for a
+#    kept prefix) is in that run's hive and in no template's.
+probe="wisket-probe-$$-$RANDOM"
+kept=$(WISKET_KEEP=1 run reg add 'HKCU\Software\WisketProbe' /v "$probe" /t REG_SZ /d "$probe" /f |
+  sed -n 's/^wine-run: kept //p')
+if [ -z "$kept" ] || ! grep -qF "$probe" "$kept/user.reg" 2>/dev/null; then
+  fail "the registry write did not reach the run's own hive (kept prefix: '${kept:-none}')"
+fi
+for template in "$WISKET_BUILD"/wine/template-*; do
+  if grep -qF "$probe" "$template/user.reg"; then fail "a run's registry write reached $template"; fi
+done
+for hive in system.reg user.reg userdef.reg; do
+  for template in "$WISKET_BUILD"/wine/template-*; do
+    if [ -n "$kept" ] && [ "$(stat -c %i "$kept/$hive")" = "$(stat -c %i "$template/$hive")" ]; then
+      fail "the run's $hive is the template's own file"
+    fi
+  done
+done
+[ -z "$kept" ] || rm -rf "$(dirname "$kept")"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "wine-run: all checks passed"

@@ -104,18 +104,50 @@ std::optional<int> ReadExitFile(const std::wstring& path) {
   return static_cast<int>(code);
 }
 
-std::vector<DWORD> ProcessIds(const std::wstring& exeName) {
-  std::vector<DWORD> ids;
+// The process of that id as the snapshot lists it: its executable's name and its parent.
+struct Listed {
+  std::wstring exeName;
+  DWORD parent = 0;
+};
+std::vector<std::pair<DWORD, Listed>> ListProcesses() {
+  std::vector<std::pair<DWORD, Listed>> out;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  if (snapshot == INVALID_HANDLE_VALUE) return out;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more;
        more = Process32NextW(snapshot, &entry)) {
-    if (_wcsicmp(entry.szExeFile, exeName.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+    out.emplace_back(entry.th32ProcessID, Listed{entry.szExeFile, entry.th32ParentProcessID});
   }
   CloseHandle(snapshot);
+  return out;
+}
+
+std::vector<DWORD> ProcessIds(const std::wstring& exeName) {
+  std::vector<DWORD> ids;
+  for (const auto& [id, process] : ListProcesses()) {
+    if (_wcsicmp(process.exeName.c_str(), exeName.c_str()) == 0) ids.push_back(id);
+  }
   return ids;
+}
+
+std::wstring ImagePath(HANDLE process) {
+  wchar_t buffer[MAX_PATH * 2] = {};
+  DWORD size = ARRAYSIZE(buffer);
+  if (!QueryFullProcessImageNameW(process, 0, buffer, &size)) return L"";
+  return std::wstring(buffer, size);
+}
+
+// The loader that starts this program as the process it names. A 64-bit program through the
+// 32-bit loader is a child of start.exe, and for a moment before that the loader itself is
+// listed under the program's name.
+std::wstring LoaderFor(const std::wstring& exePath) {
+  DWORD type = 0;
+  std::wstring loader;
+  if (GetBinaryTypeW(exePath.c_str(), &type) && type == SCS_64BIT_BINARY)
+    loader = Env(L"WISKET_WINE64");
+  if (loader.empty()) loader = Env(L"WISKET_WINE");
+  return loader.empty() ? L"wine" : loader;
 }
 
 std::wstring BaseName(const std::wstring& path) {
@@ -301,6 +333,7 @@ Process& Process::operator=(Process&& other) noexcept {
     started_ = std::exchange(other.started_, false);
     exitFile_ = std::move(other.exitFile_);
     exeName_ = std::move(other.exeName_);
+    exePath_ = std::move(other.exePath_);
     pidsBefore_ = std::move(other.pidsBefore_);
   }
   return *this;
@@ -316,16 +349,18 @@ Process Process::StartWith(const std::wstring& exePath, const std::wstring& argu
   Process p;
   std::wstring folder = workingFolder.empty() ? TempFolder() : workingFolder;
   p.exeName_ = BaseName(exePath);
+  p.exePath_ = exePath;
   if (language == Language::Japanese) {
     p.pidsBefore_ = ProcessIds(p.exeName_);
     p.exitFile_ = TempFolder() + L"\\" + UniqueName(L"wisket-exit");
     std::wstring unixExit = ToUnixPath(p.exitFile_);
     // LC_ALL decides Wine's UI language and code page for the new process only.
     p.started_ = StartShell(
-        L"LC_ALL=ja_JP.UTF-8 \"${WISKET_WINE:-wine}\" \"$WISKET_START_EXE\" $WISKET_START_ARGS; "
+        L"LC_ALL=ja_JP.UTF-8 \"$WISKET_START_WINE\" \"$WISKET_START_EXE\" $WISKET_START_ARGS; "
         L"echo $? >\"$WISKET_START_EXIT.tmp\"; mv \"$WISKET_START_EXIT.tmp\" "
         L"\"$WISKET_START_EXIT\"",
-        {{L"WISKET_START_EXE", exePath},
+        {{L"WISKET_START_WINE", LoaderFor(exePath)},
+         {L"WISKET_START_EXE", exePath},
          {L"WISKET_START_ARGS", arguments},
          {L"WISKET_START_EXIT", unixExit}},
         folder);
@@ -347,8 +382,11 @@ Process Process::StartWith(const std::wstring& exePath, const std::wstring& argu
   return p;
 }
 
-// The Windows process behind the shell: the one of that name that was not there before. A
-// program that ends very fast may be missed; its exit status still arrives through the file.
+// The Windows process behind the shell: the one of that name that was not there before, whose
+// image is the program's file. Taken only when, looked at again, it still is the program and
+// started no copy of it (a loader that hands on to the real process is listed under the
+// program's name for a moment). A program that ends very fast may be missed; its exit status
+// still arrives through the file.
 void Process::FindJapanesePid() {
   WaitFor(
       [&] {
@@ -357,13 +395,36 @@ void Process::FindJapanesePid() {
           HANDLE h =
               OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
           if (!h) continue;
-          process_ = h;
+          std::swap(process_, h);
           pid_ = id;
-          return true;
+          if (h) CloseHandle(h);
+          if (IsProgram()) return true;
         }
         return FileExists(exitFile_);
       },
       5000, 5);
+  // A program that has ended already is still the one found; a running process that is not the
+  // program is not.
+  if (pid_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT && !IsProgram()) {
+    CloseHandle(process_);
+    process_ = nullptr;
+    pid_ = 0;
+  }
+}
+
+bool Process::IsProgram() const {
+  if (!process_ || !pid_) return false;
+  if (!exePath_.empty() && _wcsicmp(ImagePath(process_).c_str(), exePath_.c_str()) != 0)
+    return false;
+  bool listed = false;
+  for (const auto& [id, process] : ListProcesses()) {
+    if (id == pid_) listed = _wcsicmp(process.exeName.c_str(), exeName_.c_str()) == 0;
+    // A copy of the program started by this one: this one only handed on.
+    if (id != pid_ && process.parent == pid_ &&
+        _wcsicmp(process.exeName.c_str(), exeName_.c_str()) == 0)
+      return false;
+  }
+  return listed;
 }
 
 std::optional<DWORD> Process::WaitForExit(DWORD timeoutMs) {
@@ -535,6 +596,30 @@ BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
 HWND FindDescendantById(HWND window, int id) {
   SearchById search{id, nullptr};
   EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+namespace {
+
+struct SearchByClass {
+  const wchar_t* className;
+  const wchar_t* text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<SearchByClass*>(param);
+  if (search->className && ClassName(hwnd) != search->className) return TRUE;
+  if (search->text && Text(hwnd) != search->text) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindDescendant(HWND window, const wchar_t* className, const wchar_t* text) {
+  SearchByClass search{className, text, nullptr};
+  EnumChildWindows(window, MatchClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

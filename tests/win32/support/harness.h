@@ -116,6 +116,10 @@ class Process {
   std::optional<DWORD> WaitForExit(DWORD timeoutMs);
   bool Running();
   void Kill();
+  // True while the process behind pid() runs the program started: listed under its name, its
+  // image that file, and not the loader of another process of it. A Japanese start checks this
+  // before it takes the pid; a test may check it again after a wait.
+  bool IsProgram() const;
 
  private:
   void FindJapanesePid();
@@ -124,6 +128,7 @@ class Process {
   bool started_ = false;
   std::wstring exitFile_;  // Japanese start: the shell writes the exit status here
   std::wstring exeName_;
+  std::wstring exePath_;  // to tell the program from its loader
   std::vector<DWORD> pidsBefore_;
 };
 
@@ -161,6 +166,9 @@ std::vector<std::wstring> ChildTexts(HWND parent);
 HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text);
 // The first window at any depth below the window with that control id, or nullptr.
 HWND FindDescendantById(HWND window, int id);
+// The first window at any depth below the window of that class and text (nullptr: any), or
+// nullptr.
+HWND FindDescendant(HWND window, const wchar_t* className, const wchar_t* text = nullptr);
 // Client-area size in pixels; the window's rectangle on the screen.
 SIZE ClientSize(HWND window);
 RECT ScreenRect(HWND window);
