@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/wiskcfg/control_ids.h"
+#include "tests/win32/support/favorites_page.h"
 #include "tests/win32/support/harness.h"
 #include "tools/icon_file.h"
 
@@ -51,132 +52,6 @@ void Cache(const std::wstring& url) {
       << GetLastError();
 }
 
-struct Search {
-  const wchar_t* className;
-  const wchar_t* text;
-  HWND found;
-};
-
-BOOL CALLBACK Match(HWND child, LPARAM p) {
-  auto* s = reinterpret_cast<Search*>(p);
-  if (ClassName(child) != s->className || (s->text && Text(child) != s->text)) return TRUE;
-  s->found = child;
-  return FALSE;
-}
-
-// The first window at any depth below `parent` of that class (and text, unless nullptr).
-HWND FindDescendant(HWND parent, const wchar_t* className, const wchar_t* text = nullptr) {
-  Search search{className, text, nullptr};
-  EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// A tree view of another process, read through memory lent in that process: its item texts
-// and rectangles travel by pointer, which a message does not carry across processes.
-class RemoteTree {
- public:
-  explicit RemoteTree(HWND tree) : tree_(tree) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(tree, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process_)
-      remote_ = static_cast<char*>(
-          VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  }
-  RemoteTree(const RemoteTree&) = delete;
-  RemoteTree& operator=(const RemoteTree&) = delete;
-  ~RemoteTree() {
-    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  bool ok() const { return remote_ != nullptr; }
-
-  HTREEITEM Next(HTREEITEM item, UINT how) const {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-  }
-  std::vector<HTREEITEM> Children(HTREEITEM item) const {
-    std::vector<HTREEITEM> out;
-    for (HTREEITEM c = Next(item, TVGN_CHILD); c; c = Next(c, TVGN_NEXT)) out.push_back(c);
-    return out;
-  }
-  bool Ticked(HTREEITEM item) const {
-    LRESULT state =
-        SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
-    return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2;
-  }
-  // The item shows an expand button: it has children, in the control or still to come.
-  bool HasButton(HTREEITEM item) const { return Item(item, TVIF_CHILDREN).cChildren != 0; }
-  bool Expanded(HTREEITEM item) const {
-    return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
-           TVIS_EXPANDED;
-  }
-  std::wstring Text(HTREEITEM item) const {
-    TVITEMW it{};
-    it.mask = TVIF_TEXT;
-    it.hItem = item;
-    it.pszText = reinterpret_cast<wchar_t*>(remote_ + sizeof(TVITEMW));
-    it.cchTextMax = 260;
-    WriteProcessMemory(process_, remote_, &it, sizeof it, nullptr);
-    SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_));
-    wchar_t text[261] = L"";
-    ReadProcessMemory(process_, remote_ + sizeof(TVITEMW), text, 260 * sizeof(wchar_t), nullptr);
-    return text;
-  }
-  int Image(HTREEITEM item) const { return Item(item, TVIF_IMAGE).iImage; }
-  // The item's fields of `mask` that need no memory of their own.
-  TVITEMW Item(HTREEITEM item, UINT mask) const {
-    TVITEMW it{};
-    it.mask = mask;
-    it.hItem = item;
-    WriteProcessMemory(process_, remote_, &it, sizeof it, nullptr);
-    SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_));
-    ReadProcessMemory(process_, remote_, &it, sizeof it, nullptr);
-    return it;
-  }
-  // The centre of the item's check box, in the tree's client area: the state image sits left
-  // of the item image, which sits left of the text.
-  std::optional<POINT> CheckBoxPoint(HTREEITEM item) const {
-    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
-    RECT rect{};
-    std::memcpy(&rect, &item, sizeof item);  // NOLINT(bugprone-sizeof-expression): the handle
-    WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
-    if (!SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_)))
-      return std::nullopt;
-    ReadProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
-    for (int x = rect.left - 1; x >= 0; --x) {
-      TVHITTESTINFO hit{};
-      hit.pt = {x, (rect.top + rect.bottom) / 2};
-      WriteProcessMemory(process_, remote_, &hit, sizeof hit, nullptr);
-      SendMessageW(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(remote_));
-      ReadProcessMemory(process_, remote_, &hit, sizeof hit, nullptr);
-      if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON)) return POINT{x - 6, hit.pt.y};
-    }
-    return std::nullopt;
-  }
-  // Every item below `item` by its path of texts ("a\b").
-  void Collect(HTREEITEM item, const std::wstring& path, std::map<std::wstring, HTREEITEM>& out) {
-    for (HTREEITEM c : Children(item)) {
-      std::wstring p = path.empty() ? Text(c) : path + L"\\" + Text(c);
-      out[p] = c;
-      Collect(c, p, out);
-    }
-  }
-
- private:
-  static constexpr SIZE_T kSize = 4096;
-  HWND tree_;
-  HANDLE process_ = nullptr;
-  char* remote_ = nullptr;
-};
-
-std::vector<std::wstring> Paths(const std::map<std::wstring, HTREEITEM>& items) {
-  std::vector<std::wstring> paths;
-  paths.reserve(items.size());
-  for (const auto& [path, item] : items) paths.push_back(path);
-  return paths;
-}
-
 class WiskcfgTreeGuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,23 +87,11 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
     before[below] = IniEntries(fav + L"\\" + below);
   }
 
-  // Selects the item and presses Space on the tree, as the user does.
-  void PressSpace(HWND tree, HTREEITEM item) {
-    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    PostMessageW(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
-    PostMessageW(tree, WM_CHAR, L' ', 0x00390001);
-    PostMessageW(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
-  }
-  // Waits for the settings window, selects the favourites page and waits for its tree.
-  void OpenFavoritesPage(HWND& window, HWND& tree) {
-    window = WaitForTopLevel(0, win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
-    ASSERT_NE(window, nullptr);
-    HWND tabs = FindDescendant(window, WC_TABCONTROLW);
-    tree = FindDescendant(window, WC_TREEVIEWW);
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_NE(tree, nullptr);
-    SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000));
+  // Starts the settings program and opens its favourites page (page).
+  void StartOnFavoritesPage(Process& cfg) {
+    cfg = Process::Start(folder.SettingsProgram());
+    ASSERT_TRUE(cfg.started());
+    ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(cfg.pid(), page));
   }
   void Click(HWND tree, POINT at) {
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -238,18 +101,15 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
   ProgramFolder folder{" 0 \r\n\r\n\r\n180\r\n90\r\n"};
   std::wstring fav, icon;
   std::map<std::wstring, std::vector<std::string>> before;
+  FavoritesPage page;
 };
 
 TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours) {
-  Process cfg = Process::Start(folder.SettingsProgram());
-  ASSERT_TRUE(cfg.started());
-  HWND window = nullptr, tree = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
-
-  RemoteTree remote(tree);
-  ASSERT_TRUE(remote.ok());
-  HTREEITEM root = remote.Next(nullptr, TVGN_ROOT);
-  ASSERT_NE(root, nullptr);
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  HWND window = page.window, tree = page.tree;
+  RemoteTree& remote = *page.remote;
+  HTREEITEM root = page.root;
   EXPECT_EQ(remote.Text(root), kRootText);
   EXPECT_TRUE(remote.Expanded(root));
   std::map<std::wstring, HTREEITEM> items;
@@ -381,13 +241,11 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
   Add(L"Tech\\Gadget.url", "http://gadget.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
   Add(L"Tech\\Phone.url", "http://phone.example.org/", "", "[Wisket]\r\nEx=Off\r\n");
 
-  Process cfg = Process::Start(folder.SettingsProgram());
-  ASSERT_TRUE(cfg.started());
-  HWND window = nullptr, tree = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
-  RemoteTree remote(tree);
-  ASSERT_TRUE(remote.ok());
-  HTREEITEM root = remote.Next(nullptr, TVGN_ROOT);
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  HWND window = page.window, tree = page.tree;
+  RemoteTree& remote = *page.remote;
+  HTREEITEM root = page.root;
   std::map<std::wstring, HTREEITEM> items;
   remote.Collect(root, L"", items);
   for (const wchar_t* folderName : {L"News", L"Sport", L"Tech"}) {
@@ -451,14 +309,11 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
 TEST_F(WiskcfgTreeGuiTest, AFailedSaveKeepsTheTicksAndTheSecondOkWritesTheirMarks) {
   const std::wstring settings = folder.File(L"Wiskrun.set");
   ASSERT_TRUE(SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY));
-  Process cfg = Process::Start(folder.SettingsProgram());
-  ASSERT_TRUE(cfg.started());
-  HWND window = nullptr, tree = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(window, tree));
-  RemoteTree remote(tree);
-  ASSERT_TRUE(remote.ok());
-  std::map<std::wstring, HTREEITEM> items;
-  remote.Collect(remote.Next(nullptr, TVGN_ROOT), L"", items);
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  HWND window = page.window, tree = page.tree;
+  RemoteTree& remote = *page.remote;
+  std::map<std::wstring, HTREEITEM> items = page.Items();
   ASSERT_EQ(items.count(L"Example"), 1u);
   PressSpace(tree, items[L"Example"]);
   ASSERT_TRUE(WaitFor([&] { return !remote.Ticked(items[L"Example"]); }, 5000));
