@@ -213,7 +213,7 @@ std::string MemoryFileSystem::Content(const std::wstring& path) const {
 
 bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  if (faults.ShouldFail("ListFolder")) return false;
+  if (faults.ShouldFail("ListFolder", folder)) return false;
   const Node* n = Find(folder);
   if (!n || !n->Folder) return false;
   if (listDotEntries) {
@@ -237,7 +237,7 @@ void MemoryFileSystem::FailListingAfter(const std::wstring& folder, std::size_t 
 }
 
 std::optional<std::uint32_t> MemoryFileSystem::GetAttributes(const std::wstring& path) {
-  if (faults.ShouldFail("GetAttributes")) return std::nullopt;
+  if (faults.ShouldFail("GetAttributes", path)) return std::nullopt;
   // A trailing "\\" names a folder; a file of that name is not one.
   if (!path.empty() && path.back() == L'\\') {
     const Node* n = Find(path);
@@ -257,7 +257,7 @@ std::optional<std::uint32_t> MemoryFileSystem::GetAttributes(const std::wstring&
 }
 
 bool MemoryFileSystem::SetAttributes(const std::wstring& path, std::uint32_t attributes) {
-  if (faults.ShouldFail("SetAttributes")) return false;
+  if (faults.ShouldFail("SetAttributes", path)) return false;
   Node* n = Find(path);
   if (!n) return false;
   n->Attributes = (attributes & ~attr::Directory) | (n->Folder ? attr::Directory : 0);
@@ -265,7 +265,7 @@ bool MemoryFileSystem::SetAttributes(const std::wstring& path, std::uint32_t att
 }
 
 bool MemoryFileSystem::CreateFolder(const std::wstring& path) {
-  if (faults.ShouldFail("CreateFolder")) return false;
+  if (faults.ShouldFail("CreateFolder", path)) return false;
   if (Find(path)) return false;
   std::wstring trimmed = Lower(path);
   std::size_t bs = trimmed.rfind(L'\\');
@@ -305,8 +305,13 @@ void MemoryFileSystem::SweepBeside(const std::wstring& file) {
 
 bool MemoryFileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
   if (copiedInto_.insert(FoldedFolderOf(to)).second) SweepBeside(to);
-  if (faults.ShouldFail("CopyOver")) return false;
+  const Faults::Plan* fault = faults.ShouldFail("CopyOver", to);
   const Node* src = Find(from);
+  if (fault) {
+    if (fault->InterruptedWriter() && src && !src->Folder)
+      AddFile(ReplacementCopyName(to, *fault->InterruptedWriter(), 0), src->Bytes);
+    return false;
+  }
   if (!src || src->Folder) return false;
   std::wstring trimmed = Lower(to);
   std::size_t bs = trimmed.rfind(L'\\');
@@ -321,7 +326,8 @@ bool MemoryFileSystem::CopyOver(const std::wstring& from, const std::wstring& to
 }
 
 Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
-  if (faults.ShouldFail("ReadFile")) return Status::Fail(L"The file could not be read.", 5);
+  if (const Faults::Plan* fault = faults.ShouldFail("ReadFile", path))
+    return Status::Fail(fault->Words(L"The file could not be read."), fault->Code(5));
   const Node* n = Find(path);
   if (!n || n->Folder) return Status::Fail(L"The system cannot find the file specified.", 2);
   bytes = n->Bytes;
@@ -330,8 +336,11 @@ Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) 
 
 Status MemoryFileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
   SweepBeside(path);
-  if (faults.ShouldFail("ReplaceContents"))
-    return Status::Fail(L"There is not enough space on the disk.", 112);
+  if (const Faults::Plan* fault = faults.ShouldFail("ReplaceContents", path)) {
+    if (fault->InterruptedWriter())
+      AddFile(ReplacementCopyName(path, *fault->InterruptedWriter(), 0), bytes);
+    return Status::Fail(fault->Words(L"There is not enough space on the disk."), fault->Code(112));
+  }
   std::wstring trimmed = Lower(path);
   std::size_t bs = trimmed.rfind(L'\\');
   const Node* parent = bs == std::wstring::npos ? nullptr : Find(trimmed.substr(0, bs));
@@ -345,7 +354,7 @@ Status MemoryFileSystem::ReplaceContents(const std::wstring& path, const std::st
 }
 
 std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstring& path) {
-  if (faults.ShouldFail("IdentifyFolder")) return std::nullopt;
+  if (faults.ShouldFail("IdentifyFolder", path)) return std::nullopt;
   const Node* n = Find(path);
   if (!n || !n->Folder) return std::nullopt;
   switch (identities) {
@@ -362,7 +371,8 @@ std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstrin
 // ---- profile files ----
 
 Status MemoryProfileFiles::Read(const std::wstring& file, std::string& bytes) {
-  if (faults.ShouldFail("Read")) return Status::Fail(L"The process cannot access the file.", 32);
+  if (const Faults::Plan* fault = faults.ShouldFail("Read", file))
+    return Status::Fail(fault->Words(L"The process cannot access the file."), fault->Code(32));
   return files_.ReadFile(file, bytes);
 }
 
@@ -370,8 +380,8 @@ Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& 
   replaced.push_back(file);
   if (!locked) ++replacedUnlocked;
   if (swept_.insert(FoldedFolderOf(file)).second) files_.SweepBeside(file);
-  if (faults.ShouldFail("Replace"))
-    return Status::Fail(L"There is not enough space on the disk.", 112);
+  if (const Faults::Plan* fault = faults.ShouldFail("Replace", file))
+    return Status::Fail(fault->Words(L"There is not enough space on the disk."), fault->Code(112));
   std::optional<std::uint32_t> attributes = files_.GetAttributes(file);
   if (!attributes) return Status::Fail(L"The system cannot find the file specified.", 2);
   if (*attributes & (attr::ReadOnly | attr::Directory))
@@ -381,7 +391,8 @@ Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& 
 }
 
 Status MemoryProfileFiles::Lock() {
-  if (faults.ShouldFail("Lock")) return Status::Fail(L"The wait operation timed out.", 258);
+  if (const Faults::Plan* fault = faults.ShouldFail("Lock"))
+    return Status::Fail(fault->Words(L"The wait operation timed out."), fault->Code(258));
   if (locked) return Status::Fail(L"The lock is already held.", 288);
   locked = true;
   return Status::Ok();
@@ -439,7 +450,7 @@ bool MemoryUrlCache::FindNext(UrlCacheEntry& entry) {
 
 bool MemoryUrlCache::Delete(const std::wstring& url) {
   if (recordDeletes) deletes.push_back(url);
-  if (faults.ShouldFail("Delete")) return false;
+  if (faults.ShouldFail("Delete", url)) return false;
   for (auto& s : entries_)
     if (!s.Gone && s.Entry.SourceUrl == url) {
       s.Gone = true;
@@ -449,7 +460,7 @@ bool MemoryUrlCache::Delete(const std::wstring& url) {
 }
 
 bool MemoryUrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) {
-  if (faults.ShouldFail("GetEntryInfo")) return false;
+  if (faults.ShouldFail("GetEntryInfo", url)) return false;
   for (const auto& s : entries_)
     if (!s.Gone && s.Entry.SourceUrl == url) {
       entry = s.Entry;
@@ -461,9 +472,10 @@ bool MemoryUrlCache::GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry)
 // ---- shell ----
 
 Status MemoryShell::StartProgram(const std::wstring& path) {
-  if (faults.ShouldFail("StartProgram"))
-    return Status::Fail(L"Cannot start " + path + L": The system cannot find the file specified.",
-                        2);
+  if (const Faults::Plan* fault = faults.ShouldFail("StartProgram", path))
+    return Status::Fail(L"Cannot start " + path + L": " +
+                            fault->Words(L"The system cannot find the file specified."),
+                        fault->Code(2));
   started.push_back(path);
   return Status::Ok();
 }

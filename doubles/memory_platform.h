@@ -46,7 +46,7 @@ class MemoryClock final : public Clock {
 
   SystemTime now{2026, 12, 0, 20, 12, 30, 15, 250};
   int biasMinutes = 0;
-  Faults faults;  // "SystemTimeToFileTime", "LocalFileTimeToFileTime"
+  Faults faults{kClockOperations};
 };
 
 // A file system of folders and files under drive roots such as "C:". Names compare without
@@ -73,9 +73,7 @@ class MemoryFileSystem final : public FileSystem {
   Status ReplaceContents(const std::wstring& path, const std::string& bytes) override;
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 
-  // "ListFolder", "GetAttributes", "SetAttributes", "CreateFolder", "CopyOver", "ReadFile",
-  // "ReplaceContents", "IdentifyFolder"
-  Faults faults;
+  Faults faults{kFileSystemOperations};
   bool listDotEntries = true;  // deliver "." and ".." first, as Windows does
   // What IdentifyFolder reports: each folder's own id, an id of 0 for every folder, or one id
   // shared by all (as some network redirectors and file systems do).
@@ -137,7 +135,7 @@ class MemoryProfileFiles final : public ProfileFiles {
   // A key as the programs read it, for the tests to look at.
   std::wstring Key(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                    std::size_t bufferChars = 255);
-  Faults faults;                           // "Read", "Replace", "Lock"
+  Faults faults{kProfileFilesOperations};
   std::vector<std::wstring> replaced;      // the replacements asked for, in call order
   std::vector<std::uint64_t> listedSizes;  // the sizes ReadListed was given, in call order
   bool locked = false;
@@ -169,7 +167,7 @@ class MemoryUrlCache final : public UrlCache {
   bool Delete(const std::wstring& url) override;
   bool GetEntryInfo(const std::wstring& url, UrlCacheEntry& entry) override;
 
-  Faults faults;                      // "FindFirst", "FindNext", "Delete", "GetEntryInfo"
+  Faults faults{kUrlCacheOperations};
   std::vector<std::wstring> deletes;  // every Delete call's URL, in order
   int closes = 0;
   bool recordDeletes = true;
@@ -189,9 +187,10 @@ class MemoryShell final : public Shell {
  public:
   std::wstring SpecialFolder(int csidl) override {
     ++specialFolderCalls;
+    if (faults.ShouldFail("SpecialFolder")) return L"";
     return csidl == kCsidlFavorites ? favorites : L"";
   }
-  std::wstring LoginName() override { return login; }
+  std::wstring LoginName() override { return faults.ShouldFail("LoginName") ? L"" : login; }
   std::wstring ProgramFolder() override { return programFolder; }
   bool AnotherInstanceRunning(const std::wstring&) override { return anotherInstance; }
   Status StartProgram(const std::wstring& path) override;
@@ -208,7 +207,7 @@ class MemoryShell final : public Shell {
   int specialFolderCalls = 0;
   std::vector<std::wstring> started;
   std::vector<std::wstring> errors;
-  Faults faults;  // "StartProgram"
+  Faults faults{kShellOperations};  // a failed SpecialFolder or LoginName gives ""
 };
 
 // Records every call of the run's window and its canvas as one line of text.

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "doubles/fault_wrappers.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/collation.h"
@@ -81,6 +83,60 @@ class BundleSubject : public Subject {
 
  protected:
   Bundle sys_;
+};
+
+// Another subject's services behind the fault wrappers, with no fault planned: the wrappers
+// must keep every promise of what they wrap.
+class WrappedSubject final : public Subject {
+ public:
+  explicit WrappedSubject(std::unique_ptr<Subject> inner)
+      : inner_(std::move(inner)),
+        files_(inner_->Files()),
+        profiles_(inner_->Profiles()),
+        clock_(inner_->Time()),
+        cache_(inner_->Cache()),
+        shell_(inner_->Sh()) {}
+
+  FileSystem& Files() override { return files_; }
+  ProfileFiles& Profiles() override { return profiles_; }
+  Clock& Time() override { return clock_; }
+  Collation& Collate() override { return inner_->Collate(); }
+  CodePage& Ansi() override { return inner_->Ansi(); }
+  UrlCache& Cache() override { return cache_; }
+  Shell& Sh() override { return shell_; }
+
+  std::wstring Root() override { return inner_->Root(); }
+  void MakeFile(const std::wstring& path, const std::string& bytes,
+                std::uint32_t attributes) override {
+    inner_->MakeFile(path, bytes, attributes);
+  }
+  void MakeFolder(const std::wstring& path, std::uint32_t attributes) override {
+    inner_->MakeFolder(path, attributes);
+  }
+  bool MakeLink(const std::wstring& path, const std::wstring& target) override {
+    return inner_->MakeLink(path, target);
+  }
+  std::optional<std::string> Content(const std::wstring& path) override {
+    return inner_->Content(path);
+  }
+  void MakeCacheEntry(const std::wstring& url, std::uint32_t type, std::uint64_t lastAccess,
+                      std::uint64_t expire) override {
+    inner_->MakeCacheEntry(url, type, lastAccess, expire);
+  }
+  std::wstring ExistingProgram() override { return inner_->ExistingProgram(); }
+  std::wstring ProgramThatCannotStart() override { return inner_->ProgramThatCannotStart(); }
+  std::uint32_t StoppedWriter() override { return inner_->StoppedWriter(); }
+  std::uint32_t RunningWriter() override { return inner_->RunningWriter(); }
+  bool RefusesReadOnlyWrites() override { return inner_->RefusesReadOnlyWrites(); }
+  std::wstring AnsiNonAscii() override { return inner_->AnsiNonAscii(); }
+
+ private:
+  std::unique_ptr<Subject> inner_;
+  testing::FaultyFileSystem files_;
+  testing::FaultyProfileFiles profiles_;
+  testing::FaultyClock clock_;
+  testing::FaultyUrlCache cache_;
+  testing::FaultyShell shell_;
 };
 
 struct SubjectMaker {

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "doubles/memory_platform.h"
+#include "doubles/run_fixture.h"
 
 namespace wisket {
 namespace {
-
-using testing::MemoryPlatform;
-using testing::RecordingView;
 
 constexpr std::uint64_t kMinute = 600000000ULL;
 constexpr std::uint64_t kDay = 24 * 60 * kMinute;
@@ -28,14 +25,9 @@ std::vector<std::wstring> Texts(const WorkingList& list) {
 std::vector<std::wstring> Texts(const UrlCollection& col) { return {col.begin(), col.end()}; }
 
 // One survey's world: a cache, the run's state with its collections, a window.
-struct Survey {
+struct Survey : testing::RunFixture {
   explicit Survey(std::uint8_t flags = 0) {
     config.Flags = flags;
-    state.colOther = std::make_unique<UrlCollection>();
-    state.colOldVisit = std::make_unique<UrlCollection>();
-    state.colCookie = std::make_unique<UrlCollection>();
-    view.recordDrawing = false;
-    state.ProgressBar.hDC(&view);
     state.ProgressBar.Min(0);
     state.ProgressBar.Max(3000);
   }
@@ -55,12 +47,6 @@ struct Survey {
     for (std::size_t i = 1; i < places.size(); ++i) all += "+" + places[i];
     return all;
   }
-
-  MemoryPlatform mp;
-  Settings config;
-  RunState state{mp.collation};
-  RecordingView view;
-  RunContext run{config, state, mp.sys, view};
 };
 
 TEST(CacheSurveyTest, DispatchTriesTypeCodesFirstThenTheUrlTextInOrder) {
@@ -222,7 +208,7 @@ TEST(ReferenceTimeTest, FailedConversionsFallBack) {
 
 TEST(CacheSurveyTest, ZeroReferenceTimesMakeNothingOldOrExpired) {
   Survey s(DeleteOldCaches | DeleteOldCookies | DeleteExpiredCookies);
-  s.mp.clock.faults.FailFrom("SystemTimeToFileTime");
+  s.faulty.clock.faults.FailFrom("SystemTimeToFileTime");
   s.mp.cache.Add(L"http://a/", 1, 0, 0);
   s.mp.cache.Add(L"Cookie:me@a/", kCookieCacheEntry, 0, 0);
   s.Run();
@@ -471,7 +457,7 @@ TEST(CacheSurveyTest, ProgressStepsAndEventsAfterEveryEighthEntry) {
 TEST(CacheSurveyTest, AFailedFetchEndsTheSurveyNormally) {
   Survey s;
   for (int i = 0; i < 5; ++i) s.mp.cache.Add(L"ftp://e/" + std::to_wstring(i), 1);
-  s.mp.cache.faults.FailOnce("FindNext", 2);
+  s.faulty.cache.faults.FailOnce("FindNext", 2);
   s.Run();
   EXPECT_EQ(Texts(*s.state.colOther), (std::vector<std::wstring>{L"ftp://e/0", L"ftp://e/1"}));
   EXPECT_EQ(s.mp.cache.closes, 1);
@@ -481,10 +467,10 @@ TEST(CacheSurveyTest, AFailedFetchEndsTheSurveyNormally) {
 TEST(CacheSurveyTest, NoFirstEntryFilesNothingAndStillCloses) {
   Survey failing;
   failing.mp.cache.Add(L"ftp://e/0", 1);
-  failing.mp.cache.faults.FailOnce("FindFirst");
+  failing.faulty.cache.faults.FailOnce("FindFirst");
   failing.Run();
   EXPECT_EQ(failing.state.colOther->Count(), 0);
-  EXPECT_EQ(failing.mp.cache.faults.Calls("FindNext"), 0);
+  EXPECT_EQ(failing.faulty.cache.faults.Calls("FindNext"), 0);
   EXPECT_EQ(failing.mp.cache.closes, 1);
 
   Survey empty;

@@ -49,9 +49,14 @@ class MemorySubject final : public BundleSubject<wisket::testing::MemoryPlatform
 };
 
 const SubjectMaker kMemory{"Memory", [] { return std::make_unique<MemorySubject>(); }};
+const SubjectMaker kWrappedMemory{
+    "WrappedMemory", [] {
+      return std::make_unique<wisket::contract::WrappedSubject>(std::make_unique<MemorySubject>());
+    }};
 
 }  // namespace
 
 namespace wisket::contract {
 WISKET_CONTRACTS(Doubles, kMemory);
+WISKET_CONTRACTS(WrappedDoubles, kWrappedMemory);
 }  // namespace wisket::contract

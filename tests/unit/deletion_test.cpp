@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "doubles/memory_platform.h"
+#include "doubles/run_fixture.h"
 
 namespace wisket {
 namespace {
-
-using testing::MemoryPlatform;
-using testing::RecordingView;
 
 std::wstring Url(int i) {
   std::wstring n = std::to_wstring(i);
@@ -19,26 +16,13 @@ std::wstring Url(int i) {
 }
 
 // One deletion pass's world: the cache, the run's state and a window that counts event calls.
-struct Pass {
-  Pass() {
-    state.colOther = std::make_unique<UrlCollection>();
-    state.colOldVisit = std::make_unique<UrlCollection>();
-    state.colCookie = std::make_unique<UrlCollection>();
-    view.recordDrawing = false;
-    state.ProgressBar.hDC(&view);
-  }
+struct Pass : testing::RunFixture {
   void FillList(int n, std::int32_t tag = 0) {
     for (int i = 0; i < n; ++i) state.lstCache.SetTag(state.lstCache.Insert(Url(i)), tag);
   }
   void FillCollection(UrlCollection& col, int n) {
     for (int i = 0; i < n; ++i) col.Add(L"ftp://o/" + std::to_wstring(i));
   }
-
-  MemoryPlatform mp;
-  Settings config;
-  RunState state{mp.collation};
-  RecordingView view;
-  RunContext run{config, state, mp.sys, view};
 };
 
 TEST(DeleteListedTest, DeletesOnlyTagZeroInListOrder) {
@@ -120,7 +104,7 @@ TEST(DeleteCookiesTest, EventsComeAfterTheEighthDelete) {
   } view;
   view.canvas = &p.view;
   view.onEvents = [&] { deletesAtEvent = p.mp.cache.deletes.size(); };
-  RunContext run{p.config, p.state, p.mp.sys, view};
+  RunContext run{p.config, p.state, p.faulty.sys, view};
   DeleteCookies(run);
   EXPECT_EQ(deletesAtEvent, 8u);
 }

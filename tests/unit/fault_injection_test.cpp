@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "doubles/fault_wrappers.h"
 #include "doubles/memory_platform.h"
 #include "doubles/setting_view_doubles.h"
 #include "engine/cleaner.h"
+#include "platform/replacement_copy.h"
 #include "settings/favorites_tree.h"
 #include "settings/frm_setting.h"
 
@@ -29,47 +31,6 @@ std::string Shortcut(const std::string& url, const std::string& icon = "") {
   if (!icon.empty()) s += "IconFile=" + icon + "\r\n";
   return s;
 }
-
-// The file system of a folder the user may read but not write, as an access list that denies
-// writing makes it: every change below the folder is refused with "Access is denied".
-class WriteProtectedFolder final : public FileSystem {
- public:
-  WriteProtectedFolder(FileSystem& inner, std::wstring folder)
-      : inner_(inner), folder_(std::move(folder) + L"\\") {}
-  bool ListFolder(const std::wstring& f, std::vector<FolderEntry>& e) override {
-    return inner_.ListFolder(f, e);
-  }
-  std::optional<std::uint32_t> GetAttributes(const std::wstring& p) override {
-    return inner_.GetAttributes(p);
-  }
-  bool SetAttributes(const std::wstring& p, std::uint32_t a) override {
-    return !Below(p) && inner_.SetAttributes(p, a);
-  }
-  bool CreateFolder(const std::wstring& p) override { return !Below(p) && inner_.CreateFolder(p); }
-  bool CopyOver(const std::wstring& from, const std::wstring& to) override {
-    return !Below(to) && inner_.CopyOver(from, to);
-  }
-  Status ReadFile(const std::wstring& p, std::string& bytes) override {
-    return inner_.ReadFile(p, bytes);
-  }
-  Status ReplaceContents(const std::wstring& p, const std::string& bytes) override {
-    if (Below(p)) return Status::Fail(L"Access is denied.", 5);
-    return inner_.ReplaceContents(p, bytes);
-  }
-  std::optional<FolderIdentity> IdentifyFolder(const std::wstring& p) override {
-    return inner_.IdentifyFolder(p);
-  }
-
- private:
-  bool Below(const std::wstring& p) const {
-    if (p.size() < folder_.size()) return false;
-    for (std::size_t i = 0; i < folder_.size(); ++i)
-      if (std::towlower(p[i]) != std::towlower(folder_[i])) return false;
-    return true;
-  }
-  FileSystem& inner_;
-  std::wstring folder_;
-};
 
 class NoIcons final : public IconLoader {
  public:
@@ -95,22 +56,13 @@ enum class Fault { None, WriteProtectedFolder, DiskFull, ReadOnlyFile };
 // favourite unticked, over a file system that may refuse the settings file.
 struct SettingsProgram {
   explicit SettingsProgram(Fault fault)
-      : guarded(p.files, kProgramFolder),
-        sys{p.cache,
-            p.profiles,
-            fault == Fault::WriteProtectedFolder ? static_cast<FileSystem&>(guarded) : p.files,
-            p.clock,
-            p.collation,
-            p.ansi,
-            p.shell},
-        tree(p.files, p.profiles, p.ansi, icons),
-        page(tree),
-        form(sys, page, view, L".") {
+      : tree(p.files, p.profiles, p.ansi, icons), page(tree), form(w.sys, page, view, L".") {
     p.files.AddFile(kSettingsPath, kOldSettings,
                     fault == Fault::ReadOnlyFile ? attr::ReadOnly | attr::Archive : attr::Archive);
     p.files.AddFile(kFav + L"\\A.url", Shortcut("http://a.example/"));
     p.files.AddFile(kFav + L"\\Sub\\B.url", Shortcut("http://b.example/"));
-    if (fault == Fault::DiskFull) p.files.faults.FailFrom("ReplaceContents");
+    if (fault == Fault::WriteProtectedFolder) testing::DenyWritesBelow(w.files, kProgramFolder);
+    if (fault == Fault::DiskFull) w.files.faults.FailFrom("ReplaceContents");
   }
   void OpenUntickAndOk() {
     ASSERT_EQ(form.Form_Load(), frmSetting::Opening::Show);
@@ -121,8 +73,7 @@ struct SettingsProgram {
   }
 
   MemoryPlatform p;
-  WriteProtectedFolder guarded;
-  Platform sys;
+  testing::FaultyPlatform w{p.sys};
   NoIcons icons;
   FavoritesTree tree;
   TreeOverFolder page;
@@ -164,13 +115,33 @@ TEST(FaultInjectionTest, ARefusedSettingsFileIsReportedAndNothingElseIsWrittenOr
 
     // Put right, the second OK writes everything the user entered before the first.
     if (c.fault == Fault::ReadOnlyFile) run.p.files.SetAttributes(kSettingsPath, attr::Archive);
-    run.p.files.faults.Clear();
+    run.w.files.faults.Clear();
     run.form.cmdOk_Click();
     EXPECT_TRUE(run.form.Closed());
     EXPECT_EQ(run.form.ExitCode(), 0);
     EXPECT_EQ(run.p.profiles.replaced.size(), 2u) << "the unticks of the first attempt";
     EXPECT_EQ(run.p.shell.started, std::vector<std::wstring>{kProgramFolder + L"\\Wiskrun.exe"});
   }
+}
+
+TEST(FaultInjectionTest, ASaveKilledBetweenItsWriteAndItsRenameLeavesNoCopyAfterTheNextOk) {
+  constexpr std::uint32_t kKilledWriter = 4000;
+  const std::wstring left = ReplacementCopyName(kSettingsPath, kKilledWriter, 0);
+  SettingsProgram run(Fault::None);
+  run.w.files.faults.FailOnce("ReplaceContents").Interrupted(kKilledWriter);
+  run.OpenUntickAndOk();
+  ASSERT_TRUE(run.p.files.Exists(left)) << "the killed save's copy, beside the file";
+  EXPECT_EQ(run.p.files.Content(kSettingsPath), kOldSettings) << "the old file stays whole";
+
+  // The next OK (here the same window's; after a real kill, the next start's).
+  run.form.cmdOk_Click();
+  EXPECT_TRUE(run.form.Closed());
+  EXPECT_FALSE(run.p.files.Exists(left));
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(run.p.files.ListFolder(kProgramFolder + L"\\", entries));
+  for (const FolderEntry& e : entries)
+    EXPECT_TRUE(e.Name == L"." || e.Name == L".." || e.Name == L"Wiskrun.set")
+        << "left beside: " << ::testing::PrintToString(e.Name);
 }
 
 TEST(FaultInjectionTest, WithoutAFaultTheSameStepsWriteEverythingAndStartTheCleaner) {

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "doubles/fault_wrappers.h"
+#include "platform/replacement_copy.h"
 #include "platform/win32/win32_platform.h"
+#include "support/settings_file.h"
 #include "tests/contract/contracts.h"
 #include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
@@ -137,6 +140,10 @@ class Win32Subject final : public BundleSubject<win32::Win32Platform> {
 };
 
 const SubjectMaker kWin32{"Win32", [] { return std::make_unique<Win32Subject>(); }};
+const SubjectMaker kWrappedWin32{
+    "WrappedWin32", [] {
+      return std::make_unique<wisket::contract::WrappedSubject>(std::make_unique<Win32Subject>());
+    }};
 
 // ---- Collation ----
 
@@ -355,6 +362,38 @@ TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsUnixMode) {
   }
 }
 
+// The fault wrapper over the real file system: a save of the settings file stopped between its
+// write and its rename, as by a kill, leaves its copy beside the file and the old file whole;
+// the next save removes the copy.
+TEST(Win32FaultWrappers, ASaveStoppedBeforeItsRenameLeavesACopyThatTheNextSaveRemoves) {
+  ScratchFolder scratch(L"wisket-save-");
+  ASSERT_TRUE(scratch.made);
+  wintest::Process ended = wintest::Process::Start(L"C:\\windows\\system32\\hostname.exe");
+  ASSERT_TRUE(ended.WaitForExit(30000));
+  const DWORD killed = ended.pid();
+  win32::Win32FileSystem files;
+  const std::wstring set = scratch.path + L"Wiskrun.set";
+  const std::string old = " 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
+  ASSERT_TRUE(wintest::WriteBytes(set, old));
+  wisket::Settings settings;
+  win32::Win32CodePage ansi;
+  ASSERT_TRUE(wisket::ReadSettings(files, ansi, set, wisket::DayWidth::Settings32, settings));
+  settings.CacheDays = 7;
+
+  wisket::testing::FaultyFileSystem faulty(files);
+  faulty.faults.FailOnce("ReplaceContents").Interrupted(killed);
+  EXPECT_FALSE(wisket::WriteSettings(faulty, ansi, set, settings));
+  const std::wstring left = wisket::ReplacementCopyName(set, killed, 0);
+  ASSERT_TRUE(wintest::FileExists(left)) << "the stopped save's copy";
+  EXPECT_EQ(wintest::ReadBytes(set), std::optional<std::string>(old));
+
+  ASSERT_TRUE(wisket::WriteSettings(faulty, ansi, set, settings));
+  EXPECT_FALSE(wintest::FileExists(left));
+  wisket::Settings again;
+  ASSERT_TRUE(wisket::ReadSettings(files, ansi, set, wisket::DayWidth::Settings32, again));
+  EXPECT_EQ(again.CacheDays, 7);
+}
+
 TEST(Win32FileSystem, FailuresNameTheFile) {
   win32::Win32FileSystem files;
   const std::wstring missing = TempFolder() + L"wisket-missing-folder\\Wiskrun.set";
@@ -487,4 +526,5 @@ TEST(Win32Shell, LoadTextOfAnUnknownIdIsEmpty) {
 
 namespace wisket::contract {
 WISKET_CONTRACTS(Adapters, kWin32);
+WISKET_CONTRACTS(WrappedAdapters, kWrappedWin32);
 }  // namespace wisket::contract
