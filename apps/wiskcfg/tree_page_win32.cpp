@@ -254,13 +254,13 @@ void TreePageWin32::InsertNote(HTREEITEM root, const std::wstring& text) {
   TVINSERTSTRUCTW insert{};
   insert.hParent = root;
   insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
   insert.item.iImage = insert.item.iSelectedImage = kFavImageIndex;
   insert.item.lParam = -1;
-  insert.item.state = INDEXTOSTATEIMAGEMASK(0);
-  insert.item.stateMask = TVIS_STATEIMAGEMASK;
-  TreeView_InsertItem(tree_, &insert);
+  HTREEITEM note = TreeView_InsertItem(tree_, &insert);
+  // A tree with check boxes gives every new item one; the note's is taken away again.
+  if (note) TreeView_SetItemState(tree_, note, INDEXTOSTATEIMAGEMASK(0), TVIS_STATEIMAGEMASK);
 }
 
 // A folder shows its button before its children are in; a shortcut with a local icon asks for

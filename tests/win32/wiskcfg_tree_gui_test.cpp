@@ -88,10 +88,10 @@ class WiskcfgTreeGuiTest : public ::testing::Test {
   }
 
   // Starts the settings program and opens its favourites page (page).
-  void StartOnFavoritesPage(Process& cfg) {
+  void StartOnFavoritesPage(Process& cfg, DWORD fillMs = 10000) {
     cfg = Process::Start(folder.SettingsProgram());
     ASSERT_TRUE(cfg.started());
-    ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(cfg.pid(), page));
+    ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(cfg.pid(), page, fillMs));
   }
   void Click(HWND tree, POINT at) {
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -306,6 +306,88 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
 
 // A settings file that cannot be written keeps the window, with the tree's ticks, and no mark
 // is written before the settings are; the second OK, once the file can be written, writes both.
+// A link named Icon at the favourites folder's top may lead anywhere: the tree shows nothing of
+// it, and OK writes no mark into what lies behind it.
+TEST_F(WiskcfgTreeGuiTest, ALinkNamedIconAtTheTopIsNotShownAndNothingBehindItIsWritten) {
+  RemoveTree(fav + L"\\Icon");
+  ASSERT_TRUE(MakeFolders(L"C:\\Outside"));
+  const std::string outside = "[InternetShortcut]\r\nURL=http://outside.example.com/\r\n";
+  ASSERT_TRUE(WriteBytes(L"C:\\Outside\\Outside.url", outside));
+  ASSERT_EQ(RunUnix(L"ln -sfn \"$WISKET_PREFIX/drive_c/Outside\" "
+                    L"\"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites/Icon\""),
+            0);
+  ASSERT_NE(GetFileAttributesW((fav + L"\\Icon\\Outside.url").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  RemoteTree& remote = *page.remote;
+  std::map<std::wstring, HTREEITEM> items = page.Items();
+  EXPECT_EQ(items.count(L"Icon"), 0u);
+  ASSERT_EQ(items.count(L"Example"), 1u);
+
+  PressSpace(page.tree, page.root);
+  ASSERT_TRUE(WaitFor([&] { return !remote.Ticked(items[L"Example"]); }, 5000));
+  HWND ok = FindDescendant(page.window, WC_BUTTONW, L"OK");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  ASSERT_TRUE(cfg.WaitForExit(30000).has_value());
+  EXPECT_EQ(Mark(fav + L"\\Example.url"), L"Off");
+  EXPECT_EQ(ReadBytes(L"C:\\Outside\\Outside.url"), std::optional<std::string>(outside));
+}
+
+// Links that fan out without a loop: each folder links twice to the next one, seventeen deep,
+// which makes more paths than one walk takes.
+class WiskcfgFanTreeGuiTest : public WiskcfgTreeGuiTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunUnix(L"cd \"$WISKET_PREFIX/drive_c\" && rm -rf Fan && mkdir -p Fan/D17 && "
+                      L"for i in $(seq 0 16); do mkdir -p Fan/D$i && "
+                      L"ln -s ../D$((i+1)) Fan/D$i/a && ln -s ../D$((i+1)) Fan/D$i/b; done && "
+                      L"ln -sfn \"$WISKET_PREFIX/drive_c/Fan/D0\" "
+                      L"\"$WISKET_PREFIX/drive_c/users/$(id -un)/Favorites/Fan\""),
+              0);
+  }
+};
+
+// The fill ends at its bound, and the last line below the root, without a check box, says that
+// not everything is shown.
+TEST_F(WiskcfgFanTreeGuiTest, AFillThatMeetsItsBoundSaysSoInTheTree) {
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg, 120000));
+  RemoteTree& remote = *page.remote;
+  const std::vector<HTREEITEM> top = remote.Children(page.root);
+  ASSERT_FALSE(top.empty());
+  HTREEITEM note = top.back();
+  EXPECT_EQ(remote.Text(note).rfind(L'(', 0), 0u) << "the note, after every node";
+  EXPECT_EQ(remote.Item(note, TVIF_STATE).state & TVIS_STATEIMAGEMASK, 0u) << "no check box";
+  std::map<std::wstring, HTREEITEM> items = page.Items();
+  EXPECT_EQ(items.count(L"Fan"), 1u);
+  EXPECT_EQ(items.count(L"Example"), 1u);
+  PostMessageW(page.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(cfg.WaitForExit(30000), std::optional<DWORD>(0));
+}
+
+// Cancel during the fill is answered at once: the window goes without ever showing the tree,
+// where a fill that kept the window waiting would show it first and only then close.
+TEST_F(WiskcfgFanTreeGuiTest, CancelDuringTheFillClosesTheWindowBeforeTheTreeIsShown) {
+  Process cfg = Process::Start(folder.SettingsProgram());
+  ASSERT_TRUE(cfg.started());
+  HWND window = WaitForTopLevel(cfg.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
+  ASSERT_NE(window, nullptr);
+  HWND tabs = FindDescendant(window, WC_TABCONTROLW);
+  HWND tree = FindDescendant(window, WC_TREEVIEWW);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_NE(tree, nullptr);
+  // Both posted: the page's fill starts with the first, and the second waits for the window to
+  // answer.
+  PostMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  LRESULT shown = 0;
+  while (IsWindow(tree) && shown == 0) shown = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+  EXPECT_EQ(shown, 0) << "the tree was filled before the window closed";
+  EXPECT_EQ(cfg.WaitForExit(30000), std::optional<DWORD>(0));
+}
+
 TEST_F(WiskcfgTreeGuiTest, AFailedSaveKeepsTheTicksAndTheSecondOkWritesTheirMarks) {
   const std::wstring settings = folder.File(L"Wiskrun.set");
   ASSERT_TRUE(SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY));

@@ -14,7 +14,7 @@ std::vector<std::wstring> Paths(const std::map<std::wstring, HTREEITEM>& items) 
   return paths;
 }
 
-void OpenFavoritesPage(DWORD pid, FavoritesPage& page) {
+void OpenFavoritesPage(DWORD pid, FavoritesPage& page, DWORD fillMs) {
   page.window = WaitForTopLevel(pid, win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
   ASSERT_NE(page.window, nullptr) << "no settings window";
   HWND tabs = FindDescendant(page.window, WC_TABCONTROLW);
@@ -22,7 +22,7 @@ void OpenFavoritesPage(DWORD pid, FavoritesPage& page) {
   ASSERT_NE(tabs, nullptr);
   ASSERT_NE(page.tree, nullptr);
   SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
-  ASSERT_TRUE(WaitFor([&] { return SendMessageW(page.tree, TVM_GETCOUNT, 0, 0) > 0; }, 10000))
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(page.tree, TVM_GETCOUNT, 0, 0) > 0; }, fillMs))
       << "the tree stayed empty";
   page.remote.emplace(page.tree);
   ASSERT_TRUE(page.remote->ok()) << "the tree's process lends no memory";

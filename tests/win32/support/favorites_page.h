@@ -131,9 +131,9 @@ struct FavoritesPage {
 };
 
 // Waits for the settings window of the process (any process when pid is 0), selects the
-// favourites page, waits for the tree's first items and opens the tree for reading. Fails the
-// test (fatally, for ASSERT_NO_FATAL_FAILURE) when any of them does not come.
-void OpenFavoritesPage(DWORD pid, FavoritesPage& page);
+// favourites page, waits for the tree's first items (up to fillMs) and opens the tree for
+// reading. Fails the test (fatally, for ASSERT_NO_FATAL_FAILURE) when any of them does not come.
+void OpenFavoritesPage(DWORD pid, FavoritesPage& page, DWORD fillMs = 10000);
 
 // Selects the item and presses Space on the tree, as the user does.
 void PressSpace(HWND tree, HTREEITEM item);
