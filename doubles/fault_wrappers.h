@@ -154,6 +154,10 @@ class FaultyClock final : public Clock {
     if (faults.ShouldFail("LocalFileTimeToFileTime")) return std::nullopt;
     return inner_.LocalFileTimeToFileTime(localTime);
   }
+  std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) override {
+    if (faults.ShouldFail("LocalTimeToUtc")) return std::nullopt;
+    return inner_.LocalTimeToUtc(localTime);
+  }
 
   Faults faults{kClockOperations};
 

@@ -126,7 +126,7 @@ inline constexpr const char* kProfileFilesOperations[] = {"Read", "Replace", "Lo
 inline constexpr const char* kUrlCacheOperations[] = {"FindFirst", "FindNext", "Delete",
                                                       "GetEntryInfo"};
 inline constexpr const char* kClockOperations[] = {"SystemTimeToFileTime",
-                                                   "LocalFileTimeToFileTime"};
+                                                   "LocalFileTimeToFileTime", "LocalTimeToUtc"};
 inline constexpr const char* kShellOperations[] = {"SpecialFolder", "LoginName", "StartProgram"};
 
 }  // namespace wisket::testing

@@ -108,6 +108,14 @@ std::optional<std::uint64_t> MemoryClock::LocalFileTimeToFileTime(std::uint64_t 
   return localTime - static_cast<std::int64_t>(biasMinutes) * 600000000LL;
 }
 
+std::optional<std::uint64_t> MemoryClock::LocalTimeToUtc(const SystemTime& localTime) {
+  if (faults.ShouldFail("LocalTimeToUtc")) return std::nullopt;
+  const std::optional<std::uint64_t> local = SystemTimeToFileTime(localTime);
+  if (!local) return std::nullopt;
+  const int bias = biasOn ? biasOn(localTime) : biasMinutes;
+  return *local - static_cast<std::int64_t>(bias) * 600000000LL;
+}
+
 // ---- file system ----
 
 std::wstring MemoryFileSystem::Lower(const std::wstring& s) {

@@ -43,9 +43,12 @@ class MemoryClock final : public Clock {
   SystemTime LocalTime() override { return now; }
   std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) override;
   std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) override;
+  std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) override;
 
   SystemTime now{2026, 12, 0, 20, 12, 30, 15, 250};
-  int biasMinutes = 0;
+  int biasMinutes = 0;  // now, and on every date unless biasOn says otherwise
+  // The bias on a given local date (a summer time rule); empty: biasMinutes on every date.
+  std::function<int(const SystemTime&)> biasOn;
   Faults faults{kClockOperations};
 };
 

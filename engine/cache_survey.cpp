@@ -214,27 +214,52 @@ std::uint64_t NowFileTime(Clock& clock) {
   return clock.LocalFileTimeToFileTime(*local).value_or(*local);
 }
 
-std::uint64_t DaysAgoFileTime(Clock& clock, std::int16_t days) {
+namespace {
+
+// The local date and time `days` calendar days back, to the minute; false when out of range.
+bool DaysAgo(Clock& clock, std::int16_t days, SystemTime& then) {
   const SystemTime now = clock.LocalTime();
   std::int64_t year = 0;
   unsigned month = 0, day = 0;
   CivilFromDays(DaysFromCivil(now.Year, now.Month, now.Day) - days, year, month, day);
-  if (year < 1 || year > 0xFFFF) return 0;
-  SystemTime then;
+  if (year < 1 || year > 0xFFFF) return false;
+  then = SystemTime{};
   then.Year = static_cast<std::uint16_t>(year);
   then.Month = static_cast<std::uint16_t>(month);
   then.Day = static_cast<std::uint16_t>(day);
   then.Hour = now.Hour;
   then.Minute = now.Minute;
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t DaysAgoFileTime(Clock& clock, std::int16_t days) {
+  SystemTime then;
+  if (!DaysAgo(clock, days, then)) return 0;
   return clock.SystemTimeToFileTime(then).value_or(0);
+}
+
+// The entries' times are UTC. Read unconverted, the local reading lies the zone's bias off: east
+// of UTC the cutoff comes that many hours late and deletes what was used within the days kept.
+// Converted by the zone's rule for the cutoff's own date (a change of summer time in between
+// does not move it), and the earlier of the two taken, no entry goes before the days to keep
+// have passed in the user's own time, and none is deleted that the plain reading kept.
+std::uint64_t CutoffFileTime(Clock& clock, std::int16_t days) {
+  SystemTime then;
+  if (!DaysAgo(clock, days, then)) return 0;
+  const std::optional<std::uint64_t> literal = clock.SystemTimeToFileTime(then);
+  if (!literal) return 0;
+  const std::optional<std::uint64_t> utc = clock.LocalTimeToUtc(then);
+  return utc ? std::min(*literal, *utc) : *literal;
 }
 
 void SurveyCache(RunContext& run) {
   RunState& s = run.State;
   Clock& clock = run.Sys.Time;
   s.NowTime = NowFileTime(clock);
-  s.CacheCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CacheDays));
-  s.CookieCutoff = DaysAgoFileTime(clock, static_cast<std::int16_t>(run.Config.CookieDays));
+  s.CacheCutoff = CutoffFileTime(clock, static_cast<std::int16_t>(run.Config.CacheDays));
+  s.CookieCutoff = CutoffFileTime(clock, static_cast<std::int16_t>(run.Config.CookieDays));
 
   const Protection protection{ProtectedTexts(s.lstCache, L"http://"),
                               ProtectedTexts(s.lstVisit, s.HistoryPrefix())};

@@ -39,8 +39,8 @@ struct RunState {
   std::unique_ptr<UrlCollection> colOldVisit;
   std::unique_ptr<UrlCollection> colCookie;
   std::uint64_t NowTime = 0;       // UTC
-  std::uint64_t CacheCutoff = 0;   // local wall clock, unconverted
-  std::uint64_t CookieCutoff = 0;  // local wall clock, unconverted
+  std::uint64_t CacheCutoff = 0;   // CutoffFileTime: never later than the UTC time it means
+  std::uint64_t CookieCutoff = 0;  // likewise
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.

@@ -211,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   walk(0);
 
   in.NowTime = NowFileTime(p.clock);
-  in.CacheCutoff = DaysAgoFileTime(p.clock, static_cast<std::int16_t>(s.CacheDays));
-  in.CookieCutoff = DaysAgoFileTime(p.clock, static_cast<std::int16_t>(s.CookieDays));
+  in.CacheCutoff = CutoffFileTime(p.clock, static_cast<std::int16_t>(s.CacheDays));
+  in.CookieCutoff = CutoffFileTime(p.clock, static_cast<std::int16_t>(s.CookieDays));
   const std::uint64_t times[] = {0,
                                  in.NowTime,
                                  in.NowTime + 1,

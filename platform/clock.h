@@ -16,8 +16,12 @@ class Clock {
   virtual SystemTime LocalTime() = 0;  // GetLocalTime
   // SystemTimeToFileTime, no time-zone conversion; nullopt when the platform refuses.
   virtual std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) = 0;
-  // LocalFileTimeToFileTime; nullopt when the platform refuses.
+  // LocalFileTimeToFileTime, by the time zone's bias now; nullopt when the platform refuses.
   virtual std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) = 0;
+  // A local civil time as a UTC file time, by the time zone's rule for that date (summer time
+  // or not, as it was or will be then): TzSpecificLocalTimeToSystemTime, then
+  // SystemTimeToFileTime; nullopt when the platform refuses.
+  virtual std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) = 0;
 };
 
 }  // namespace wisket

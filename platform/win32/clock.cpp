@@ -17,6 +17,19 @@ std::uint64_t FromFileTime(const FILETIME& ft) {
   return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
+SYSTEMTIME ToSystemTime(const SystemTime& t) {
+  SYSTEMTIME st;
+  st.wYear = t.Year;
+  st.wMonth = t.Month;
+  st.wDayOfWeek = t.DayOfWeek;
+  st.wDay = t.Day;
+  st.wHour = t.Hour;
+  st.wMinute = t.Minute;
+  st.wSecond = t.Second;
+  st.wMilliseconds = t.Milliseconds;
+  return st;
+}
+
 }  // namespace
 
 SystemTime Win32Clock::LocalTime() {
@@ -35,15 +48,7 @@ SystemTime Win32Clock::LocalTime() {
 }
 
 std::optional<std::uint64_t> Win32Clock::SystemTimeToFileTime(const SystemTime& t) {
-  SYSTEMTIME st;
-  st.wYear = t.Year;
-  st.wMonth = t.Month;
-  st.wDayOfWeek = t.DayOfWeek;
-  st.wDay = t.Day;
-  st.wHour = t.Hour;
-  st.wMinute = t.Minute;
-  st.wSecond = t.Second;
-  st.wMilliseconds = t.Milliseconds;
+  const SYSTEMTIME st = ToSystemTime(t);
   FILETIME ft;
   if (!::SystemTimeToFileTime(&st, &ft)) return std::nullopt;
   return FromFileTime(ft);
@@ -54,6 +59,18 @@ std::optional<std::uint64_t> Win32Clock::LocalFileTimeToFileTime(std::uint64_t l
   FILETIME utc;
   if (!::LocalFileTimeToFileTime(&local, &utc)) return std::nullopt;
   return FromFileTime(utc);
+}
+
+// Unlike LocalFileTimeToFileTime, which applies today's bias to any date, this applies the bias
+// the zone's rule gives for the date converted.
+// https://learn.microsoft.com/windows/win32/api/timezoneapi/nf-timezoneapi-tzspecificlocaltimetosystemtime
+std::optional<std::uint64_t> Win32Clock::LocalTimeToUtc(const SystemTime& localTime) {
+  const SYSTEMTIME local = ToSystemTime(localTime);
+  SYSTEMTIME utc;
+  if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc)) return std::nullopt;
+  FILETIME ft;
+  if (!::SystemTimeToFileTime(&utc, &ft)) return std::nullopt;
+  return FromFileTime(ft);
 }
 
 }  // namespace wisket::win32

@@ -61,6 +61,21 @@ TEST_P(ClockContract, LocalTimeIsACivilTimeAndConvertsToUtc) {
   EXPECT_EQ(shift % static_cast<std::int64_t>(kTicksPerMinute), 0);
 }
 
+TEST_P(ClockContract, LocalTimesConvertToUtcByTheirDatesRule) {
+  // Summer time or not, a zone lies within 14 hours of UTC on any date, in whole minutes.
+  for (const SystemTime& t : {S().Time().LocalTime(), SystemTime{2026, 1, 0, 15, 12, 0, 0, 0},
+                              SystemTime{2026, 7, 0, 15, 12, 0, 0, 0}}) {
+    const auto local = S().Time().SystemTimeToFileTime(t);
+    const auto utc = S().Time().LocalTimeToUtc(t);
+    ASSERT_TRUE(local && utc);
+    const std::int64_t shift = static_cast<std::int64_t>(*local - *utc);
+    EXPECT_LE(shift < 0 ? -shift : shift, 14 * 60 * static_cast<std::int64_t>(kTicksPerMinute));
+    EXPECT_EQ(shift % static_cast<std::int64_t>(kTicksPerMinute), 0);
+  }
+  EXPECT_FALSE(S().Time().LocalTimeToUtc(SystemTime{2026, 13, 0, 1, 0, 0, 0, 0}))
+      << "an impossible civil time";
+}
+
 class CollationContract : public ContractTest {};
 
 TEST_P(CollationContract, KeysFollowWordSortIgnoringCase) {

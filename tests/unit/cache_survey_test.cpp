@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,15 +157,61 @@ TEST(CacheSurveyTest, ACookieWithoutAnExpiryIsNotExpired) {
   }
 }
 
-TEST(CacheSurveyTest, ReferenceTimesCompareLocalCutoffsWithUtcNow) {
-  Survey s;
-  s.mp.clock.biasMinutes = 9 * 60;  // nine hours east of UTC
-  s.config.CacheDays = 0;
-  s.Run();
-  const std::uint64_t local = s.LocalNow();
-  EXPECT_EQ(s.state.NowTime, local - 9 * 60 * kMinute);
-  // The current local minute read as a file time, left unconverted: nine hours after now.
-  EXPECT_EQ(s.state.CacheCutoff, local - 15250 * 10000ULL);
+// The entries' times are UTC; the cutoff is the local time the days back, converted by the
+// zone's rule for that date, or the plain reading when that is earlier, so nothing is deleted
+// before its days have passed in the user's own time.
+TEST(CacheSurveyTest, CutoffsAreConvertedToUtcTakingTheEarlier) {
+  constexpr std::uint64_t kHour = 60 * kMinute;
+  struct Case {
+    int biasMinutes;
+    std::function<int(const SystemTime&)> biasOn;
+    std::int16_t days;
+    std::int64_t shift;  // the cutoff minus the plain local reading
+    const char* why;
+  };
+  auto summer = [](int inSummer, int otherwise) {
+    return
+        [=](const SystemTime& t) { return t.Month >= 4 && t.Month <= 10 ? inSummer : otherwise; };
+  };
+  const Case cases[] = {
+      {9 * 60, nullptr, 1, -9 * static_cast<std::int64_t>(kHour),
+       "east of UTC the plain reading is nine hours late"},
+      {-5 * 60, nullptr, 1, 0, "west of UTC the plain reading is the earlier"},
+      {0, nullptr, 0, 0, "UTC: both agree"},
+      {0, summer(60, 0), 180, -static_cast<std::int64_t>(kHour),
+       "180 days back lies in summer time: its own bias, not today's"},
+      {120, summer(60, 120), 180, -static_cast<std::int64_t>(kHour),
+       "today in the southern summer, the cutoff in its winter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Survey s;
+    s.mp.clock.biasMinutes = c.biasMinutes;
+    s.mp.clock.biasOn = c.biasOn;
+    s.config.CacheDays = c.days;
+    s.config.CookieDays = c.days;
+    s.Run();
+    const std::uint64_t plain = DaysAgoFileTime(s.mp.clock, c.days);
+    EXPECT_EQ(static_cast<std::int64_t>(s.state.CacheCutoff - plain), c.shift);
+    EXPECT_EQ(s.state.CookieCutoff, s.state.CacheCutoff);
+    EXPECT_EQ(s.state.NowTime, s.LocalNow() - static_cast<std::int64_t>(c.biasMinutes) * kMinute);
+  }
+}
+
+TEST(CacheSurveyTest, KeepOneDayKeepsWhatWasUsedWithinADayInAnyTimeZone) {
+  constexpr std::uint64_t kHour = 60 * kMinute;
+  for (int bias : {9 * 60, -5 * 60, 0}) {
+    SCOPED_TRACE(bias);
+    for (std::uint64_t hoursAgo : {20u, 23u, 36u}) {
+      Survey s(DeleteOldCaches);
+      s.mp.clock.biasMinutes = bias;
+      s.config.CacheDays = 1;
+      const std::uint64_t utcNow = NowFileTime(s.mp.clock);
+      s.mp.cache.Add(L"http://a.example/x", kNormalCacheEntry, utcNow - hoursAgo * kHour);
+      s.Run();
+      EXPECT_EQ(s.PlaceOfOnlyEntry(), hoursAgo < 24 ? "lstCache" : "colOther") << hoursAgo;
+    }
+  }
 }
 
 TEST(DaysAgoFileTimeTest, MovesTheCivilDateKeepingHourAndMinute) {
@@ -204,6 +251,11 @@ TEST(ReferenceTimeTest, FailedConversionsFallBack) {
   EXPECT_EQ(NowFileTime(clock), 0u);
   clock.faults.FailOnce("SystemTimeToFileTime");
   EXPECT_EQ(DaysAgoFileTime(clock, 3), 0u);
+  clock.faults.FailOnce("SystemTimeToFileTime");
+  EXPECT_EQ(CutoffFileTime(clock, 3), 0u) << "no reading, no cutoff: nothing is old";
+  clock.faults.FailOnce("LocalTimeToUtc");
+  EXPECT_EQ(CutoffFileTime(clock, 3), DaysAgoFileTime(clock, 3)) << "the plain reading";
+  EXPECT_EQ(CutoffFileTime(clock, 3), DaysAgoFileTime(clock, 3) - 60 * kMinute);
 }
 
 TEST(CacheSurveyTest, ZeroReferenceTimesMakeNothingOldOrExpired) {

@@ -57,7 +57,7 @@ Texts Deleted(const Scene& scene, const std::vector<std::size_t>& order) {
     in.Cache.push_back(e);
   }
   in.NowTime = NowFileTime(p.clock);
-  in.CacheCutoff = DaysAgoFileTime(p.clock, 0);
+  in.CacheCutoff = CutoffFileTime(p.clock, 0);
   in.CookieCutoff = in.CacheCutoff;
 
   testing::RecordingView view;
