@@ -54,6 +54,9 @@
 #define IDS_OK 425
 // The face the window's texts are drawn in; empty: the system's message font.
 #define IDS_WINDOW_FONT 430
+// The help file's popup topics in the window's language. The language is decided once, by the
+// string table's choice of block, and the help follows it as the texts and the font do.
+#define IDS_HELP_POPUP_TOPICS 431
 
 // The cleaner's run record: the report's columns, actions, kinds and reasons, the summary, the
 // command line and the log.

@@ -15,17 +15,16 @@
 #include "platform/platform.h"
 #include "platform/setting_view.h"
 #include "platform/tree_page.h"
+#include "settings/locale_number.h"
 #include "support/settings_file.h"
 
 namespace wisket {
 
 inline constexpr wchar_t kSettingsProgramName[] = L"Wiskcfg";
 inline constexpr wchar_t kCleanerFileName[] = L"Wiskrun.exe";
-// The popup-topic files inside the compiled help file beside the programs, one per language of
-// the window; each holds a topic for every help id of the window's controls.
+// The compiled help file beside the programs; its popup topics for the window's controls, one
+// file per language, are named by the string table (IDS_HELP_POPUP_TOPICS).
 inline constexpr wchar_t kHelpFileName[] = L"Wiskrun.chm";
-inline constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
-inline constexpr wchar_t kHelpPopupTopicsEnglish[] = L"Wiskrun.chm::/Wiskrun_pop_en.txt";
 
 // The day boxes start with kDefaultDays (beside the settings file's reader, which gives them to a
 // file without day lines).
@@ -39,22 +38,6 @@ inline constexpr int kDayBoxChars = 3;
 inline constexpr int kPageStartLeft = 280;
 inline constexpr int kPageShownLeft = 285;
 inline constexpr int kPageHiddenLeft = 7000;
-
-// A text as the user's locale writes a number: blanks, an optional sign, decimal digits with at
-// most one decimal separator (at least one digit in all), blanks. Full-width digits and signs,
-// as a Japanese input method types them, read as their ASCII counterparts.
-struct LocaleNumber {
-  bool Negative = false;
-  std::string Whole;     // digits before the separator, without leading zeros
-  std::string Fraction;  // digits after it, without trailing zeros
-};
-bool ReadLocaleNumber(const std::wstring& typed, const std::wstring& decimalSeparator,
-                      LocaleNumber& number);
-// -1, 0 or 1 as the number is less than, equal to or greater than `value`.
-int CompareNumber(const LocaleNumber& number, int value);
-// The number rounded to a whole number, a half to the even neighbour, then brought into
-// low..high.
-int RoundIntoRange(const LocaleNumber& number, int low, int high);
 
 class frmSetting {
  public:

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/text_ids.h"
 #include "platform/win32/dll_search.h"
 #include "settings/frm_setting.h"
 #include "support/settings_file.h"
@@ -29,10 +30,8 @@ std::wstring HelpPath(Shell& shell) {
   // Without the help file there is nothing to show; the help viewer would only complain.
   if (GetFileAttributesW((folder + kHelpFileName).c_str()) == INVALID_FILE_ATTRIBUTES) return {};
   if (!HtmlHelpEntry()) return {};
-  // The window speaks Japanese to a Japanese user and English to any other, as the string
-  // table does.
-  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  return folder + (japanese ? kHelpPopupTopics : kHelpPopupTopicsEnglish);
+  // The topics in the language of the window's texts, from the same string table.
+  return folder + shell.LoadText(IDS_HELP_POPUP_TOPICS);
 }
 
 // The help id of a control, or of the nearest container that has one.

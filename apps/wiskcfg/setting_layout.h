@@ -6,7 +6,6 @@
 
 namespace wisket::win32 {
 
-inline constexpr wchar_t kFontFace[] = L"MS UI Gothic";
 inline constexpr int kFontPoints = 9;
 // Client area of the window, in twips.
 inline constexpr int kClientWidth = 6510, kClientHeight = 5565;

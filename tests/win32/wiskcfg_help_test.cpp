@@ -29,6 +29,10 @@ using namespace wintest;
 using win32::ControlId;
 using win32::kSettingsWindowClass;
 
+// The popup topics the window asks the help viewer for, by the language of its texts.
+constexpr wchar_t kHelpPopupTopics[] = L"Wiskrun.chm::/Wiskrun_pop.txt";
+constexpr wchar_t kHelpPopupTopicsEnglish[] = L"Wiskrun.chm::/Wiskrun_pop_en.txt";
+
 const std::string kSettings = " 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
 
 BOOL CALLBACK Collect(HWND child, LPARAM list) {
