@@ -101,7 +101,7 @@ target_link_libraries(report_sample PRIVATE wisket_wiskrun)
 
 # Stand-ins for system DLLs that announce themselves when loaded, for the tests of where the
 # programs load DLLs from and what they ask of the help viewer.
-foreach(stand_in hhctrl.ocx wininet.dll)
+foreach(stand_in hhctrl.ocx wininet.dll msimg32.dll)
   string(REPLACE "." "_" target stand_in_${stand_in})
   get_filename_component(base ${stand_in} NAME_WE)
   get_filename_component(suffix ${stand_in} LAST_EXT)
@@ -133,7 +133,8 @@ foreach(src ${WISKET_WIN32_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE wisket_win32_test_support gtest_main)
-  add_dependencies(${name} Wiskrun Wiskcfg help_file stand_in_hhctrl_ocx stand_in_wininet_dll)
+  add_dependencies(${name} Wiskrun Wiskcfg help_file stand_in_hhctrl_ocx stand_in_wininet_dll
+    stand_in_msimg32_dll)
   add_test(NAME win32.${name} COMMAND ${name})
   set(timeout ${WISKET_WINE_TEST_TIMEOUT})
   if(name IN_LIST WISKET_LONG_WINE_TESTS)

@@ -4,15 +4,26 @@
 
 namespace wisket::win32 {
 
+namespace {
+
+// DLLs that system DLLs load by name only at their first use, after the programs' own start:
+// the theme drawing of the common controls takes msimg32.dll at the first themed paint. Wine's
+// loader resolves such a load from the program's folder whatever the restriction says, so the
+// system folder's copy is loaded first, once, and every later load by name finds it loaded.
+constexpr const wchar_t* kLateSystemImports[] = {L"msimg32.dll"};
+
+}  // namespace
+
 void RestrictDllSearchToSystem() {
   // Looked up rather than imported: Windows 7 has it only with an update, and a program that
   // imports it would not start without that update.
   using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
   const auto restrict = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (restrict&& restrict(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
   // Without it, at least the current folder is left out of the search.
-  SetDllDirectoryW(L"");
+  if (!restrict || !restrict(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+  // Kept for the life of the process.
+  for (const wchar_t* name : kLateSystemImports) LoadSystemLibrary(name);
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {

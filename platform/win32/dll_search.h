@@ -6,7 +6,9 @@
 namespace wisket::win32 {
 
 // Restricts every later DLL load of the process, the delay-loaded imports included, to the
-// system folder. The first thing wWinMain does, before any delay-loaded function is called.
+// system folder, and loads from there the DLLs that system DLLs take by name later (the
+// common controls' theme drawing). The first thing wWinMain does, before any delay-loaded
+// function is called and before the first window is drawn.
 void RestrictDllSearchToSystem();
 
 // Loads a DLL from the system folder only; null when it is not there.

@@ -2,7 +2,6 @@
 // only the real adapters can show (agreement with CompareStringW, the clock against the system
 // clock, the shell's services).
 #include <cstdlib>
-#include <cstring>
 
 #include "doubles/fault_wrappers.h"
 #include "platform/replacement_copy.h"
@@ -18,19 +17,6 @@ using wisket::contract::BundleSubject;
 using wisket::contract::SubjectMaker;
 namespace win32 = wisket::win32;
 namespace wintest = wisket::wintest;
-
-// Wine's own export; absent on Windows.
-std::wstring UnixPath(const std::wstring& path) {
-  using Fn = char*(CDECL*)(LPCWSTR);
-  static auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!fn) return L"";
-  char* unix = fn(path.c_str());
-  if (!unix) return L"";
-  std::wstring out(unix, unix + std::strlen(unix));
-  HeapFree(GetProcessHeap(), 0, unix);
-  return out;
-}
 
 std::wstring TempFolder() {
   wchar_t buffer[MAX_PATH + 1] = {};
@@ -78,7 +64,8 @@ class Win32Subject final : public BundleSubject<win32::Win32Platform> {
     if (attributes) SetFileAttributesW(path.c_str(), attributes);
   }
   bool MakeLink(const std::wstring& path, const std::wstring& target) override {
-    const std::wstring unixLink = UnixPath(path), unixTarget = UnixPath(target);
+    const std::wstring unixLink = wintest::ToUnixPath(path),
+                       unixTarget = wintest::ToUnixPath(target);
     if (unixLink.empty() || unixTarget.empty()) {
       // On Windows itself: a directory symbolic link, where the rights allow one.
       return CreateSymbolicLinkW(path.c_str(), target.c_str(),
@@ -257,7 +244,7 @@ struct ScratchFolder {
     made = wintest::MakeFolders(path);
   }
   ~ScratchFolder() {
-    wintest::RunUnix(L"rm -rf '" + UnixPath(path) + L"'");
+    wintest::RunUnix(L"rm -rf '" + wintest::ToUnixPath(path) + L"'");
     wintest::RemoveTree(path.substr(0, path.size() - 1));
   }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -269,7 +256,8 @@ struct ScratchFolder {
 // A hard link, or a symbolic link to a file, inside the icon folder under a copy's name: every
 // write of the adapters replaces the name, and the file it pointed to outside keeps its bytes.
 TEST(Win32WholeFiles, AWriteReplacesTheNameAndNeverWritesThroughALink) {
-  if (UnixPath(TempFolder()).empty()) GTEST_SKIP() << "the links are made on the Unix side";
+  if (wintest::ToUnixPath(TempFolder()).empty())
+    GTEST_SKIP() << "the links are made on the Unix side";
   ScratchFolder scratch(L"wisket-links-");
   ASSERT_TRUE(scratch.made);
   const std::wstring outside = scratch.path + L"outside.txt", from = scratch.path + L"from.ico";
@@ -293,12 +281,13 @@ TEST(Win32WholeFiles, AWriteReplacesTheNameAndNeverWritesThroughALink) {
     SCOPED_TRACE(c.why);
     const std::wstring name = scratch.path + L"Icon\\www.example.com_favicon.ico";
     DeleteFileW(name.c_str());
-    wintest::RunUnix(L"rm -f '" + UnixPath(name) + L"'");
+    wintest::RunUnix(L"rm -f '" + wintest::ToUnixPath(name) + L"'");
     ASSERT_TRUE(wintest::WriteBytes(outside, "[Outside]\r\nKeep=1\r\n"));
     if (c.link == Link::Hard) {
       ASSERT_TRUE(CreateHardLinkW(name.c_str(), outside.c_str(), nullptr));
     } else {
-      ASSERT_EQ(wintest::RunUnix(L"ln -s '" + UnixPath(outside) + L"' '" + UnixPath(name) + L"'"),
+      ASSERT_EQ(wintest::RunUnix(L"ln -s '" + wintest::ToUnixPath(outside) + L"' '" +
+                                 wintest::ToUnixPath(name) + L"'"),
                 std::optional<int>(0));
     }
     ASSERT_EQ(wintest::ReadBytes(name), std::optional<std::string>("[Outside]\r\nKeep=1\r\n"));
@@ -325,7 +314,8 @@ TEST(Win32WholeFiles, AWriteReplacesTheNameAndNeverWritesThroughALink) {
 // The Unix mode of a file under Wine, as "644"; empty when it cannot be read.
 std::string UnixMode(const std::wstring& file) {
   const std::wstring out = file + L".mode";
-  wintest::RunUnix(L"stat -c %a '" + UnixPath(file) + L"' > '" + UnixPath(out) + L"'");
+  wintest::RunUnix(L"stat -c %a '" + wintest::ToUnixPath(file) + L"' > '" +
+                   wintest::ToUnixPath(out) + L"'");
   std::string mode = wintest::ReadBytes(out).value_or("");
   DeleteFileW(out.c_str());
   while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
@@ -336,7 +326,7 @@ std::string UnixMode(const std::wstring& file) {
 // changes the mode. A shortcut of the usual mode keeps it exactly (carrying the list made 0644
 // into 0775); for any other, others gain nothing.
 TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsUnixMode) {
-  if (UnixPath(TempFolder()).empty()) GTEST_SKIP() << "Windows keeps no Unix mode";
+  if (wintest::ToUnixPath(TempFolder()).empty()) GTEST_SKIP() << "Windows keeps no Unix mode";
   ScratchFolder scratch(L"wisket-mode-");
   ASSERT_TRUE(scratch.made);
   const std::wstring probe = scratch.path + L"probe.url";
@@ -350,7 +340,7 @@ TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsUnixMode) {
         scratch.path + L"a" + std::wstring(mode.begin(), mode.end()) + L".url";
     ASSERT_TRUE(wintest::WriteBytes(file, "[InternetShortcut]\r\n"));
     ASSERT_EQ(wintest::RunUnix(L"chmod " + std::wstring(mode.begin(), mode.end()) + L" '" +
-                               UnixPath(file) + L"'"),
+                               wintest::ToUnixPath(file) + L"'"),
               std::optional<int>(0));
     ASSERT_TRUE(profiles.Replace(file, "[Wisket]\r\nEx=Off\r\n"));
     const std::string after = UnixMode(file);

@@ -1,8 +1,9 @@
 // Users run the programs from wherever they unzipped them, often a Downloads folder where a
-// file of any DLL's name may lie. Stand-ins of the help viewer (hhctrl.ocx) and of the URL
-// cache's DLL (wininet.dll) that announce themselves when loaded are put beside the programs,
-// and Wine is told to prefer such native files to its own: a program that looked in its own
-// folder would load them. Both programs run their course and none is loaded.
+// file of any DLL's name may lie. Stand-ins of the help viewer (hhctrl.ocx), of the URL cache's
+// DLL (wininet.dll) and of the one the common controls load at their first themed drawing
+// (msimg32.dll) that announce themselves when loaded are put beside the programs, and Wine is
+// told to prefer such native files to its own: a program that looked in its own folder would
+// load them. Both programs run their course and none is loaded.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -28,10 +29,12 @@ TEST(DllPlanting, DllsBesideTheProgramsAreNeverLoaded) {
   ASSERT_TRUE(MakeFolders(FavoritesFolder()));
   const std::wstring log = folder.File(L"loads.log");
   SetEnvironmentVariableW(L"WISKET_STAND_IN_LOG", log.c_str());
-  for (const wchar_t* dll : {L"hhctrl.ocx", L"wininet.dll"})
+  for (const wchar_t* dll : {L"hhctrl.ocx", L"wininet.dll", L"msimg32.dll"})
     ASSERT_TRUE(CopyFileW(StandInDll(dll).c_str(), folder.File(dll).c_str(), FALSE));
   ASSERT_TRUE(PreferNativeDll(L"hhctrl.ocx", L"native,builtin"));
   ASSERT_TRUE(PreferNativeDll(L"wininet", L"native,builtin"));
+  // The common controls' theme drawing imports it late, at the first themed drawing.
+  ASSERT_TRUE(PreferNativeDll(L"msimg32", L"native,builtin"));
   // With the help file present, F1 makes the settings program load the help viewer.
   ASSERT_TRUE(
       CopyFileW(DistFile(L"Wiskrun.chm").c_str(), folder.File(L"Wiskrun.chm").c_str(), FALSE));

@@ -1,6 +1,6 @@
 // A stand-in for a system DLL that the tests put where a program might load it from: built as
-// hhctrl.ocx and as wininet.dll. It announces itself: when loaded it appends "loaded <its
-// path>" to the file that WISKET_STAND_IN_LOG names, and each HtmlHelpW call appends
+// hhctrl.ocx, wininet.dll and msimg32.dll. It announces itself: when loaded it appends
+// "loaded <its path>" to the file that WISKET_STAND_IN_LOG names, and each HtmlHelpW call appends
 // "HtmlHelpW <command> <file> <ids>", where the ids are a popup's topic id or a context menu's
 // (control id, help id) pairs. It shows nothing.
 #include <windows.h>

@@ -11,22 +11,6 @@
 namespace wisket::wintest {
 namespace {
 
-// Wine's own export: the Unix path of a Windows path, allocated on the process heap.
-// https://wiki.winehq.org/Developer_FAQ (wine_get_unix_file_name)
-std::wstring ToUnixPath(const std::wstring& windowsPath) {
-  using Fn = char*(CDECL*)(const wchar_t*);
-  static Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!fn) return L"";
-  char* unixPath = fn(windowsPath.c_str());
-  if (!unixPath) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, out.data(), n);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return out;
-}
-
 std::wstring TempFolder() {
   wchar_t buffer[MAX_PATH + 1] = {};
   DWORD n = GetTempPathW(ARRAYSIZE(buffer), buffer);
@@ -156,6 +140,22 @@ std::wstring BaseName(const std::wstring& path) {
 }
 
 }  // namespace
+
+// Wine's own export: the Unix path of a Windows path, allocated on the process heap.
+// https://wiki.winehq.org/Developer_FAQ (wine_get_unix_file_name)
+std::wstring ToUnixPath(const std::wstring& windowsPath) {
+  using Fn = char*(CDECL*)(const wchar_t*);
+  static Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!fn) return L"";
+  char* unixPath = fn(windowsPath.c_str());
+  if (!unixPath) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, out.data(), n);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return out;
+}
 
 // ---- Environment and paths ---------------------------------------------------------------
 

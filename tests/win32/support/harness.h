@@ -23,11 +23,13 @@ namespace wisket::wintest {
 std::wstring Env(const wchar_t* name);
 // A Unix path ("/a/b") as the Windows path that reaches it through drive Z: ("Z:\a\b").
 std::wstring FromUnixPath(const std::wstring& unixPath);
+// The Unix path of a Windows path under Wine; empty on Windows, or when Wine cannot tell.
+std::wstring ToUnixPath(const std::wstring& windowsPath);
 // A file of the built programs' folder (WISKET_DIST), as a Windows path.
 std::wstring DistFile(const std::wstring& name);
-// A stand-in for a system DLL (tests/win32/stand_in): "hhctrl.ocx" or "wininet.dll". Loaded, it
-// appends "loaded <its path>" to the file WISKET_STAND_IN_LOG names, and "HtmlHelpW <command>
-// <file> <ids>" for each call of its help function.
+// A stand-in for a system DLL (tests/win32/stand_in): "hhctrl.ocx", "wininet.dll" or
+// "msimg32.dll". Loaded, it appends "loaded <its path>" to the file WISKET_STAND_IN_LOG names,
+// and "HtmlHelpW <command> <file> <ids>" for each call of its help function.
 std::wstring StandInDll(const std::wstring& name);
 // Tells Wine in which order to try a DLL's native file and its built-in one ("native",
 // "native,builtin"), for every process of the prefix started from then on.
