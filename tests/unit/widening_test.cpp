@@ -247,6 +247,8 @@ TEST(IsExceptionServerTest, Rules) {
       {L"http://www.example.com/", L"|", false, "bars alone name nothing"},
       {L"http://www.example.com/", L" \u3000|\t", false, "nor do blanks"},
       {L"http://www.example.com/", L"home | www ", true, "blanks round an element go"},
+      {L"http://members.example.com/", L"homepage | members", true,
+       "spaced as the window's hint shows the bar"},
       {L"http://www.example.com/", L"\u3000w.", true, "the ideographic space too"},
       {L"http://localhost/", L"l", false, "no . from position 8: empty head"},
       {L"http:/.", L"h", false, "shorter than 8"},
