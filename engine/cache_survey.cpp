@@ -82,8 +82,9 @@ class ProtectedTexts {
     }
   }
 
-  bool AnyIn(const std::wstring& text) const {
-    if (texts_.empty()) return false;
+  // The protected text `text` holds, or null.
+  const std::wstring* FindIn(const std::wstring& text) const {
+    if (texts_.empty()) return nullptr;
     const std::wstring_view whole(text);
     for (std::size_t at = whole.find(Prefix()); at != std::wstring_view::npos;
          at = whole.find(Prefix(), at + 1)) {
@@ -100,9 +101,9 @@ class ProtectedTexts {
           begin, end, rest, [](std::wstring_view r, const std::wstring& t) { return r < t; });
       if (after == begin) continue;
       const std::wstring& candidate = *std::prev(after);
-      if (rest.substr(0, candidate.size()) == candidate) return true;
+      if (rest.substr(0, candidate.size()) == candidate) return &candidate;
     }
-    return false;
+    return nullptr;
   }
 
  private:
@@ -143,12 +144,23 @@ struct Protection {
 // rule must go on seeing the entries it always saw, or an entry it spared before could lose its
 // neighbour and be deleted.
 void InsertWithNeighbourRule(WorkingList& list, const ProtectedTexts& protectedTexts,
-                             const std::wstring& url) {
+                             const UrlCacheEntry& entry, RunRecord* record, EntryKind kind,
+                             Reason unprotected) {
+  const std::wstring& url = entry.SourceUrl;
   const std::int32_t p = list.Insert(url);
-  if (p > 0 && url.find(list.TextAt(p - 1)) != std::wstring::npos) {
-    list.RemoveAt(p);
-  } else if (protectedTexts.AnyIn(url)) {
+  if (p > 0) {
+    const std::wstring neighbour = list.TextAt(p - 1);
+    if (url.find(neighbour) != std::wstring::npos) {
+      list.RemoveAt(p);
+      if (record) record->Neighbour(entry, kind, neighbour);
+      return;
+    }
+  }
+  if (const std::wstring* held = protectedTexts.FindIn(url)) {
     list.SetTag(p, kProtected);
+    if (record) record->Protected(entry, kind, *held);
+  } else if (record) {
+    record->Entry(entry, kind, unprotected);
   }
 }
 
@@ -157,19 +169,35 @@ void AddNormalEntry(RunContext& run, const Protection& protection, const UrlCach
   RunState& s = run.State;
   if (run.Config.Has(DeleteOldCaches) && s.CacheCutoff > entry.LastAccessTime) {
     s.colOther->Add(url);
+    if (s.Record) s.Record->Entry(entry, EntryKind::Temporary, Reason::OlderThanCutoff);
     return;
   }
-  InsertWithNeighbourRule(s.lstCache, protection.Cache, url);
+  InsertWithNeighbourRule(s.lstCache, protection.Cache, entry, s.Record, EntryKind::Temporary,
+                          Reason::NoFavorite);
 }
 
+// With the history option off the history passes never run, so whatever the survey files, a
+// history entry stays, for that reason alone.
 void AddHistoryEntry(RunContext& run, const Protection& protection, const UrlCacheEntry& entry,
                      const std::wstring& url) {
   RunState& s = run.State;
+  const bool passesRun = run.Config.Has(DeleteHistory);
+  RunRecord* decides = passesRun ? s.Record : nullptr;
   if (run.Config.Has(DeleteOldCaches) && s.CacheCutoff > entry.LastAccessTime) {
     s.colOldVisit->Add(url);
-    return;
+    if (decides) decides->Entry(entry, EntryKind::History, Reason::OlderThanCutoff);
+  } else {
+    InsertWithNeighbourRule(s.lstVisit, protection.Visit, entry, decides, EntryKind::History,
+                            Reason::HistoryOfNoFavorite);
   }
-  InsertWithNeighbourRule(s.lstVisit, protection.Visit, url);
+  if (s.Record && !passesRun) s.Record->Entry(entry, EntryKind::History, Reason::HistoryOff);
+}
+
+Reason KeptCookie(const Settings& config) {
+  const bool old = config.Has(DeleteOldCookies), expired = config.Has(DeleteExpiredCookies);
+  if (old && expired) return Reason::CookieRecentAndNotExpired;
+  if (old) return Reason::CookieRecent;
+  return expired ? Reason::CookieNotExpired : Reason::CookiesOff;
 }
 
 void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstring& url) {
@@ -178,11 +206,15 @@ void AddCookieEntry(RunContext& run, const UrlCacheEntry& entry, const std::wstr
   // NOLINTNEXTLINE(bugprone-branch-clone)
   if (run.Config.Has(DeleteOldCookies) && s.CookieCutoff > entry.LastAccessTime) {
     s.colCookie->Add(url);
+    if (s.Record) s.Record->Entry(entry, EntryKind::Cookie, Reason::UnusedCookie);
   } else if (run.Config.Has(DeleteExpiredCookies) && entry.ExpireTime != 0 &&
              s.NowTime > entry.ExpireTime) {
     // An ExpireTime of 0 means the cache recorded none (Wine stores every cookie so), not an
     // expiry long past: such a cookie goes only by its age.
     s.colCookie->Add(url);
+    if (s.Record) s.Record->Entry(entry, EntryKind::Cookie, Reason::ExpiredCookie);
+  } else if (s.Record) {
+    s.Record->Entry(entry, EntryKind::Cookie, KeptCookie(run.Config));
   }
 }
 
@@ -203,6 +235,9 @@ void FileEntry(RunContext& run, const Protection& protection, const UrlCacheEntr
     AddCookieEntry(run, entry, url);
   } else {
     run.State.colOther->Add(url);
+    if (RunRecord* record = run.State.Record)
+      record->Entry(entry, EntryKind::Other,
+                    run.Config.Has(DeleteOldCaches) ? Reason::OtherKind : Reason::OtherKindKept);
   }
 }
 
@@ -260,6 +295,7 @@ void SurveyCache(RunContext& run) {
   s.NowTime = NowFileTime(clock);
   s.CacheCutoff = CutoffFileTime(clock, static_cast<std::int16_t>(run.Config.CacheDays));
   s.CookieCutoff = CutoffFileTime(clock, static_cast<std::int16_t>(run.Config.CookieDays));
+  if (s.Record) s.Record->SetDays(run.Config.CacheDays, run.Config.CookieDays);
 
   const Protection protection{ProtectedTexts(s.lstCache, L"http://"),
                               ProtectedTexts(s.lstVisit, s.HistoryPrefix())};

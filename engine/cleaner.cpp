@@ -55,6 +55,7 @@ void frmDialog::Form_Load(Phases& phases) {
   // A favourites folder at a drive root already ends in "\"; a second one would make every
   // path below it differ from the shell's own form.
   if (state_.FavoritesPath.back() != L'\\') state_.FavoritesPath += L'\\';
+  if (state_.Record) state_.Record->SetFavoritesFolder(state_.FavoritesPath);
 
   view_.Show();
 

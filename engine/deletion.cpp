@@ -10,7 +10,7 @@ void DeleteAll(RunContext& run, const UrlCollection& urls) {
   UrlCache& cache = run.Sys.Cache;
   std::int64_t n = 1;
   for (const std::wstring& url : urls) {
-    cache.Delete(url);
+    if (!run.State.Preview) cache.Delete(url);
     if (n % 8 == 0) {
       run.State.ProgressBar.Progress(8);
       run.View.ProcessPendingEvents();
@@ -30,7 +30,7 @@ void DeleteListed(RunContext& run, WorkingList& DelList, std::int32_t lExtra) {
   UrlCache& cache = run.Sys.Cache;
   // Steps at positions 0, 8, 16 ..., protected entries included.
   for (std::int32_t i = 0; i < count; ++i) {
-    if (DelList.TagAt(i) == 0) cache.Delete(DelList.TextAt(i));
+    if (DelList.TagAt(i) == 0 && !run.State.Preview) cache.Delete(DelList.TextAt(i));
     if (i % 8 == 0) {
       bar.Progress(8);
       run.View.ProcessPendingEvents();

@@ -126,8 +126,17 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     const std::wstring& url = keys.Address();
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.
-    if (run.Config.Has(LocalizeIcons) && HoldsWebIcon(keys.IconFile))
-      localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
+    // A preview writes nothing: the copy is only reported.
+    if (run.Config.Has(LocalizeIcons) && HoldsWebIcon(keys.IconFile)) {
+      if (state.Preview) {
+        if (state.Record) state.Record->Icon(path, keys.IconFile, Reason::IconWouldCopy);
+      } else {
+        const bool copied = localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
+        if (state.Record)
+          state.Record->Icon(path, keys.IconFile,
+                             copied ? Reason::IconCopied : Reason::IconNotCopied);
+      }
+    }
 
     if (MarkExcludes(sys.Ansi, keys.Mark)) continue;
     const std::size_t http = FindHttp(url);
@@ -144,6 +153,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     }
     InsertTagged(state.lstCache, kHttp + link, 1);
     InsertTagged(state.lstVisit, state.HistoryPrefix() + link, 1);
+    if (state.Record)
+      state.Record->AddFavorite(path, url, link, kHttp + link, state.HistoryPrefix() + link);
 
     // The page's folder protects as well where it is another text: the literal entries stay,
     // so nothing a favourite protected before loses its protection.
@@ -152,6 +163,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     InsertTagged(state.lstUrl, folder, Classify(folder, organizations));
     InsertTagged(state.lstCache, kHttp + folder, 1);
     InsertTagged(state.lstVisit, state.HistoryPrefix() + folder, 1);
+    if (state.Record)
+      state.Record->AlsoProtects(folder, kHttp + folder, state.HistoryPrefix() + folder);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/text_ids.h"
 #include "support/case_fold.h"
+#include "support/messages.h"
 
 namespace wisket {
 
@@ -195,7 +196,234 @@ class HeldRows final : public ReportRows {
   std::wstring deleted_, kept_;
 };
 
+// The rows of a run's record. The action and reason patterns are read once; a reason is formed
+// from its pattern and what its detail names only when a cell is shown.
+class RecordRows final : public ReportRows {
+ public:
+  RecordRows(Shell& shell, const RunRecord& record) : shell_(shell), record_(record) {
+    deleted_ = shell.LoadText(record.Preview() ? IDS_REPORT_WOULD_DELETE : IDS_REPORT_DELETED);
+    kept_ = shell.LoadText(IDS_REPORT_KEPT);
+    wouldCopy_ = shell.LoadText(IDS_REPORT_WOULD_COPY);
+    copied_ = shell.LoadText(IDS_REPORT_COPIED);
+    notCopied_ = shell.LoadText(IDS_REPORT_NOT_COPIED);
+    for (int k = 0; k < kEntryKinds; ++k) kinds_[k] = KindText(shell, static_cast<EntryKind>(k));
+  }
+
+  std::size_t Count() const override { return record_.Count(); }
+  bool Deleted(std::size_t row) const override { return record_.At(row).Deleted(); }
+  std::wstring Address(std::size_t row) const override { return record_.Address(row); }
+
+  std::wstring Text(std::size_t row, ReportColumn c) const override {
+    const RunRecord::Row& r = record_.At(row);
+    switch (c) {
+      case ReportColumn::Address:
+        return record_.Address(row);
+      case ReportColumn::Kind:
+        return kinds_[static_cast<int>(r.Kind())];
+      case ReportColumn::Size:
+        return r.Kind() == EntryKind::Icon ? L"" : SizeText(record_.SizeOf(row));
+      case ReportColumn::LastUsed:
+        return FileTimeText(std::uint64_t{r.LastUsedMinutes} * 600000000ULL);
+      case ReportColumn::Action:
+        switch (r.Why()) {
+          case Reason::IconWouldCopy:
+            return wouldCopy_;
+          case Reason::IconCopied:
+            return copied_;
+          case Reason::IconNotCopied:
+            return notCopied_;
+          default:
+            return r.Deleted() ? deleted_ : kept_;
+        }
+      case ReportColumn::Reason:
+        break;
+    }
+    return ReasonText(shell_, record_, row);
+  }
+
+  int Compare(std::size_t a, std::size_t b, ReportColumn c) const override {
+    const RunRecord::Row& x = record_.At(a);
+    const RunRecord::Row& y = record_.At(b);
+    switch (c) {
+      case ReportColumn::Address:
+        return record_.Utf8Address(a).compare(record_.Utf8Address(b));
+      case ReportColumn::Kind:
+        return Order(x.Kind(), y.Kind());
+      case ReportColumn::Size:
+        return Order(record_.SizeOf(a), record_.SizeOf(b));
+      case ReportColumn::LastUsed:
+        return Order(x.LastUsedMinutes, y.LastUsedMinutes);
+      case ReportColumn::Action:
+        return Order(x.Deleted(), y.Deleted());
+      case ReportColumn::Reason:
+        break;
+    }
+    // By reason, then by what it names: rows for one favourite stand together.
+    if (x.Why() != y.Why()) return Order(x.Why(), y.Why());
+    return Order(x.Detail(), y.Detail());
+  }
+
+ private:
+  Shell& shell_;
+  const RunRecord& record_;
+  std::wstring deleted_, kept_, wouldCopy_, copied_, notCopied_;
+  std::wstring kinds_[kEntryKinds];
+};
+
+int ReasonId(Reason r) { return IDS_WHY_NO_FAVORITE + static_cast<int>(r); }
+
+static_assert(IDS_WHY_ICON_NOT_COPIED == IDS_WHY_NO_FAVORITE + kReasons - 1,
+              "one text per reason, in the order of the reasons");
+
+std::wstring Decimal(std::uint64_t tenths) {
+  return SizeText(tenths / 10) + L"." + std::to_wstring(tenths % 10);
+}
+
 }  // namespace
+
+std::unique_ptr<ReportTable> MakeReportTable(Shell& shell, const RunRecord& record) {
+  return MakeReportTable(shell, record.Preview(), RecordSummary(shell, record),
+                         std::make_unique<RecordRows>(shell, record));
+}
+
+std::wstring KindText(Shell& shell, EntryKind kind) {
+  return shell.LoadText(IDS_KIND_TEMPORARY + static_cast<int>(kind));
+}
+
+namespace {
+
+// A shortcut's path as the reasons show it: inside the favourites folder, so that the user can
+// find it there.
+std::wstring InFavoritesFolder(const RunRecord& record, const std::wstring& path) {
+  const std::wstring& folder = record.FavoritesFolder();
+  if (!folder.empty() && path.size() > folder.size() &&
+      SameIgnoringCase(path.substr(0, folder.size()), folder))
+    return path.substr(folder.size());
+  return path;
+}
+
+}  // namespace
+
+std::wstring FavoriteName(const RunRecord& record, std::uint32_t favorite) {
+  if (favorite >= record.Favorites()) return L"";
+  return InFavoritesFolder(record, record.FavoriteAt(favorite).Path);
+}
+
+std::wstring ReasonText(Shell& shell, const RunRecord& record, std::size_t row) {
+  const RunRecord::Row& r = record.At(row);
+  std::wstring pattern = shell.LoadText(ReasonId(r.Why()));
+  const std::uint32_t detail = r.Detail();
+  auto address = [&] {
+    return detail < record.Favorites() ? record.FavoriteAt(detail).Address : std::wstring();
+  };
+  switch (r.Why()) {
+    case Reason::OlderThanCutoff:
+      return FormatText(pattern, {std::to_wstring(record.CacheDays())});
+    case Reason::UnusedCookie:
+    case Reason::CookieRecent:
+    case Reason::CookieRecentAndNotExpired:
+      return FormatText(pattern, {std::to_wstring(record.CookieDays())});
+    case Reason::FavoriteInIt:
+    case Reason::NeighbourFavorite:
+      return FormatText(pattern, {FavoriteName(record, detail), address()});
+    case Reason::ExceptionServer:
+    case Reason::RootLink: {
+      // The root as lstUrl holds it: the favourite's address past "http://", up to its last "/".
+      std::wstring root = address();
+      const std::size_t http = root.find(L"http://");
+      root = http == std::wstring::npos ? L"" : root.substr(http + 7);
+      if (root.find(L'=') == std::wstring::npos && root.rfind(L'/') != std::wstring::npos)
+        root.erase(root.rfind(L'/'));
+      return FormatText(pattern, {FavoriteName(record, detail), root});
+    }
+    case Reason::NeighbourEntry:
+      return FormatText(pattern, {record.Note(detail)});
+    case Reason::IconWouldCopy:
+    case Reason::IconCopied:
+    case Reason::IconNotCopied:
+      return FormatText(pattern, {InFavoritesFolder(record, record.Note(detail))});
+    default:
+      return pattern;
+  }
+}
+
+std::uint64_t RecordCounts::AllDeleted() const {
+  std::uint64_t n = 0;
+  for (std::uint64_t d : Deleted) n += d;
+  return n;
+}
+
+std::uint64_t RecordCounts::AllDeletedBytes() const {
+  std::uint64_t n = 0;
+  for (std::uint64_t d : DeletedBytes) n += d;
+  return n;
+}
+
+std::uint64_t RecordCounts::AllKept() const {
+  std::uint64_t n = 0;
+  for (int k = 0; k < kEntryKinds; ++k)
+    if (k != static_cast<int>(EntryKind::Icon)) n += Kept[k];
+  return n;
+}
+
+namespace {
+
+bool KeptForFavorite(Reason r) {
+  return r == Reason::FavoriteInIt || r == Reason::NeighbourFavorite || r == Reason::RootLink;
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> KeptPerFavorite(const RunRecord& record) {
+  std::vector<std::uint64_t> kept(record.Favorites());
+  for (std::size_t i = 0; i < record.Count(); ++i) {
+    const RunRecord::Row& r = record.At(i);
+    if (KeptForFavorite(r.Why()) && r.Detail() < kept.size()) ++kept[r.Detail()];
+  }
+  return kept;
+}
+
+RecordCounts CountRecord(const RunRecord& record) {
+  RecordCounts c;
+  for (std::size_t i = 0; i < record.Count(); ++i) {
+    const RunRecord::Row& r = record.At(i);
+    const int k = static_cast<int>(r.Kind());
+    if (r.Deleted()) {
+      ++c.Deleted[k];
+      c.DeletedBytes[k] += record.SizeOf(i);
+    } else {
+      ++c.Kept[k];
+      c.KeptBytes[k] += record.SizeOf(i);
+      if (KeptForFavorite(r.Why())) ++c.KeptForFavorites;
+    }
+  }
+  for (std::uint64_t n : KeptPerFavorite(record)) c.FavoritesKeeping += n > 0;
+  return c;
+}
+
+std::wstring ByteCountText(Shell& shell, std::uint64_t bytes) {
+  constexpr std::uint64_t kKb = 1024, kMb = kKb * 1024, kGb = kMb * 1024;
+  if (bytes < kKb) return FormatText(shell.LoadText(IDS_SIZE_BYTES), {SizeText(bytes)});
+  const auto tenths = [bytes](std::uint64_t unit) {
+    return static_cast<std::uint64_t>(static_cast<long double>(bytes) * 10 / unit + 0.5L);
+  };
+  if (bytes < kMb) return FormatText(shell.LoadText(IDS_SIZE_KB), {Decimal(tenths(kKb))});
+  if (bytes < kGb) return FormatText(shell.LoadText(IDS_SIZE_MB), {Decimal(tenths(kMb))});
+  return FormatText(shell.LoadText(IDS_SIZE_GB), {Decimal(tenths(kGb))});
+}
+
+std::wstring RecordSummary(Shell& shell, const RunRecord& record) {
+  const RecordCounts c = CountRecord(record);
+  auto n = [](std::uint64_t v) { return SizeText(v); };
+  return FormatText(
+      shell.LoadText(record.Preview() ? IDS_REPORT_SUMMARY_PREVIEW : IDS_REPORT_SUMMARY),
+      {n(c.AllDeleted()), ByteCountText(shell, c.AllDeletedBytes()),
+       n(c.Deleted[static_cast<int>(EntryKind::Temporary)]),
+       n(c.Deleted[static_cast<int>(EntryKind::History)]),
+       n(c.Deleted[static_cast<int>(EntryKind::Cookie)]),
+       n(c.Deleted[static_cast<int>(EntryKind::Other)]), n(c.AllKept()), n(c.KeptForFavorites),
+       n(c.FavoritesKeeping)});
+}
 
 std::unique_ptr<ReportTable> MakeReportTable(Shell& shell, bool preview, std::wstring summary,
                                              std::unique_ptr<ReportRows> rows) {

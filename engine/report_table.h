@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_record.h"
 #include "platform/shell.h"
 
 namespace wisket {
@@ -67,6 +68,35 @@ struct ReportRow {
 // A table over rows held as they are; for small records and for testing the window.
 std::unique_ptr<ReportTable> MakeReportTable(Shell& shell, bool preview, std::wstring summary,
                                              std::vector<ReportRow> rows);
+
+// A table over a run's record: every row it holds, in the order the run met them; the reasons
+// formed from the string table only when shown. The record must outlive the table.
+std::unique_ptr<ReportTable> MakeReportTable(Shell& shell, const RunRecord& record);
+
+// The texts of one row of a record, as the table and the log show them.
+std::wstring KindText(Shell& shell, EntryKind kind);
+std::wstring ReasonText(Shell& shell, const RunRecord& record, std::size_t row);
+// The summary line: what went (or would go) and how much, what stayed and for how many
+// favourites.
+std::wstring RecordSummary(Shell& shell, const RunRecord& record);
+// "124.5 MB", "17 bytes": the size in the largest unit that keeps it at 1 or more.
+std::wstring ByteCountText(Shell& shell, std::uint64_t bytes);
+
+// What a record holds, counted: per kind, the entries and bytes deleted and kept.
+struct RecordCounts {
+  std::uint64_t Deleted[kEntryKinds] = {}, DeletedBytes[kEntryKinds] = {};
+  std::uint64_t Kept[kEntryKinds] = {}, KeptBytes[kEntryKinds] = {};
+  std::uint64_t KeptForFavorites = 0;  // kept by a favourite's address or root link
+  std::uint64_t FavoritesKeeping = 0;  // how many favourites keep any
+  std::uint64_t AllDeleted() const;
+  std::uint64_t AllDeletedBytes() const;
+  std::uint64_t AllKept() const;
+};
+RecordCounts CountRecord(const RunRecord& record);
+// Of each favourite, how many entries it keeps (indexed as RunRecord::FavoriteAt).
+std::vector<std::uint64_t> KeptPerFavorite(const RunRecord& record);
+// The favourite as a reason names it: its path inside the favourites folder.
+std::wstring FavoriteName(const RunRecord& record, std::uint32_t favorite);
 
 // The column texts shared by every row source.
 std::wstring SizeText(std::uint64_t bytes);         // "12,345"

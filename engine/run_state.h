@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/progress.h"
+#include "engine/run_record.h"
 #include "engine/url_collection.h"
 #include "engine/working_list.h"
 #include "platform/platform.h"
@@ -41,6 +42,10 @@ struct RunState {
   std::uint64_t NowTime = 0;       // UTC
   std::uint64_t CacheCutoff = 0;   // CutoffFileTime: never later than the UTC time it means
   std::uint64_t CookieCutoff = 0;  // likewise
+  // Where the phases record what they decide and why; null when nobody asked (no cost then).
+  RunRecord* Record = nullptr;
+  // Every phase decides as in a run, but nothing is deleted and no file is written.
+  bool Preview = false;
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.

@@ -261,6 +261,7 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   const WorkingList& urls = run.State.lstUrl;
   const std::int32_t urlCount = urls.Count();
   std::vector<std::wstring> literals;
+  std::vector<std::wstring> roots;  // lstUrl's text of each literal, for the record
   std::int32_t steps = 0;
   for (std::int32_t i = 0; i < urlCount; ++i) {
     const std::int32_t tag = urls.TagAt(i);
@@ -268,6 +269,7 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
     const std::wstring text = urls.TextAt(i);
     // A "www." root widens to its domain: the text less "www", keeping the ".".
     literals.push_back(tag == WwwRoot ? text.substr(std::min<std::size_t>(3, text.size())) : text);
+    roots.push_back(text);
     if (i % 2 == 0) ++steps;
   }
 
@@ -278,10 +280,15 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   const ExceptionServers servers(run.Config.ExceptionServerStrings);
   std::vector<std::int32_t> matched;  // positions, ascending
   std::vector<Exception> exceptions;
+  RunRecord* record = run.State.Record;
+  if (record)
+    record->BeginWidening(entryType == kNormalCacheEntry ? EntryKind::Temporary
+                                                         : EntryKind::History);
   list->ForEach([&](std::int32_t pos, const std::wstring& text, std::int32_t tag) {
     const std::int32_t rank = matcher.FirstRoot(text);
     if (rank == kNoRoot) return;
     matched.push_back(pos);
+    if (record) record->Widened(text, roots[static_cast<std::size_t>(rank)]);
     if (servers.Matches(text)) exceptions.push_back({rank, pos, text, tag});
   });
   std::sort(exceptions.begin(), exceptions.end(), [](const Exception& a, const Exception& b) {
@@ -296,7 +303,11 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
   }
   // An exception is only an exception to the root's widening: what a favourite protects in its
   // own right (its marker, or an entry holding one) comes back protected.
-  for (const Exception& e : exceptions) list->SetTag(list->Insert(e.Text), e.Tag);
+  for (const Exception& e : exceptions) {
+    list->SetTag(list->Insert(e.Text), e.Tag);
+    if (record) record->PutBack(e.Text, e.Tag, roots[static_cast<std::size_t>(e.Rank)]);
+  }
+  if (record) record->EndWidening();
 }
 
 }  // namespace wisket

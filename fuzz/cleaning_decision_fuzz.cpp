@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "doubles/memory_platform.h"
 #include "engine/cache_survey.h"
 #include "engine/cleaner.h"
+#include "engine/run_record.h"
 #include "oracles/cleaning_model.h"
 
 using namespace wisket;
@@ -237,6 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.recordEvents = false;
   frmDialog dialog(s, p.sys, view);
   view.onPaint = [&] { dialog.Form_Paint(); };
+  RunRecord record;
+  dialog.State().Record = &record;
   dialog.Form_Initialize();
   dialog.Form_Load();
   dialog.Form_Terminate();
@@ -253,6 +257,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& d : p.cache.deletes)
       std::fprintf(stderr, "engine deletes %s\n", Narrow(d).c_str());
     for (const auto& d : expected) std::fprintf(stderr, "model deletes %s\n", Narrow(d).c_str());
+    std::abort();
+  }
+
+  // The record's deleted entries are the ones the deletion passes took from the cache: by
+  // address, since the cache's delete takes the first entry of an address.
+  std::set<std::wstring> cached, recorded, deleted;
+  for (const auto& e : in.Cache) cached.insert(e.SourceUrl);
+  for (const auto& d : p.cache.deletes)
+    if (cached.count(d)) deleted.insert(d);
+  for (std::size_t i = 0; i < record.Count(); ++i)
+    if (record.At(i).Deleted()) recorded.insert(record.Address(i));
+  if (record.Count() != in.Cache.size() || recorded != deleted) {
+    std::fprintf(stderr, "flags %u strings '%s'\n", s.Flags,
+                 Narrow(s.ExceptionServerStrings).c_str());
+    for (const auto& f : in.Favorites) std::fprintf(stderr, "fav %s\n", Narrow(f.Url).c_str());
+    for (std::size_t i = 0; i < record.Count(); ++i)
+      std::fprintf(stderr, "entry %s type %x reason %d\n", Narrow(record.Address(i)).c_str(),
+                   in.Cache[i].EntryType, static_cast<int>(record.At(i).Why()));
+    for (const auto& d : deleted) std::fprintf(stderr, "deleted %s\n", Narrow(d).c_str());
     std::abort();
   }
   return 0;

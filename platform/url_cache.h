@@ -18,6 +18,7 @@ struct UrlCacheEntry {
   std::uint32_t EntryType = 0;
   std::uint64_t ExpireTime = 0;      // FILETIME, UTC
   std::uint64_t LastAccessTime = 0;  // FILETIME, UTC
+  std::uint64_t Size = 0;            // bytes of the local file
 };
 
 class UrlCache {

@@ -23,6 +23,7 @@ void CopyRecord(const void* block, UrlCacheEntry& entry) {
   entry.EntryType = info->CacheEntryType;
   entry.ExpireTime = ToUint64(info->ExpireTime);
   entry.LastAccessTime = ToUint64(info->LastAccessTime);
+  entry.Size = (static_cast<std::uint64_t>(info->dwSizeHigh) << 32) | info->dwSizeLow;
 }
 
 // The kept block, from LocalAlloc as the cache's documentation uses.

@@ -1,0 +1,217 @@
+#include "engine/run_record.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace wisket {
+
+namespace {
+
+constexpr std::uint64_t kTicksPerMinute = 600000000ULL;
+
+std::uint32_t Saturated(std::uint64_t v) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFFULL));
+}
+
+// The record keeps addresses exactly as the cache gave them, so a lone surrogate, which UTF-8
+// has no form for, is kept as the three bytes its code would have (as WTF-8 does); a proper
+// pair becomes its character's four bytes, so the bytes sort in the characters' code order.
+void AppendExact(std::string& out, const std::wstring& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<std::uint32_t>(text[i]);  // NOLINT(bugprone-signed-char-misuse)
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+      const auto low =
+          static_cast<std::uint32_t>(text[i + 1]);  // NOLINT(bugprone-signed-char-misuse)
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18 & 0x07));
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+std::wstring FromExact(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    std::uint32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    i += length;
+    if (c >= 0x10000 && sizeof(wchar_t) == 2) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t RunRecord::AddText(const std::wstring& text) {
+  const auto start = static_cast<std::uint32_t>(text_.size());
+  AppendExact(text_, text);
+  return start;
+}
+
+// Entries under one neighbour tend to arrive together, so the last note is used again.
+std::uint32_t RunRecord::AddNote(const std::wstring& text) {
+  std::string bytes;
+  AppendExact(bytes, text);
+  bytes += '\0';
+  if (noteStarts_.empty() || notes_.compare(noteStarts_.back(), std::string::npos, bytes) != 0) {
+    noteStarts_.push_back(static_cast<std::uint32_t>(notes_.size()));
+    notes_ += bytes;
+  }
+  return static_cast<std::uint32_t>(noteStarts_.size() - 1);
+}
+
+void RunRecord::Push(std::uint32_t text, std::uint64_t lastUsed, std::uint64_t size, EntryKind kind,
+                     Reason r, std::uint32_t detail) {
+  Row row{text, Saturated(lastUsed / kTicksPerMinute), Saturated(size), 0};
+  row.Packed = static_cast<std::uint32_t>(kind) << 29;
+  Set(row, r, detail);
+  if (size > 0xFFFFFFFFULL) bigSizes_[rows_.size()] = size;
+  rows_.push_back(row);
+}
+
+void RunRecord::Set(Row& row, Reason r, std::uint32_t detail) {
+  row.Packed = (row.Packed & 0xE0000000u) | static_cast<std::uint32_t>(r) << 24 |
+               std::min<std::uint32_t>(detail, kNoDetail);
+}
+
+std::uint32_t RunRecord::FavoriteOf(const std::unordered_map<std::wstring, std::uint32_t>& map,
+                                    const std::wstring& text) const {
+  const auto it = map.find(text);
+  return it == map.end() ? kNoDetail : it->second;
+}
+
+void RunRecord::AddFavorite(const std::wstring& path, const std::wstring& address,
+                            const std::wstring& link, const std::wstring& cacheMarker,
+                            const std::wstring& visitMarker) {
+  favorites_.push_back({path, address});
+  AlsoProtects(link, cacheMarker, visitMarker);
+}
+
+// The first favourite of a text names it: it is the one the lists met first.
+void RunRecord::AlsoProtects(const std::wstring& link, const std::wstring& cacheMarker,
+                             const std::wstring& visitMarker) {
+  if (favorites_.empty()) return;
+  const auto index = static_cast<std::uint32_t>(favorites_.size() - 1);
+  byLink_.emplace(link, index);
+  byCacheMarker_.emplace(cacheMarker, index);
+  byVisitMarker_.emplace(visitMarker, index);
+}
+
+void RunRecord::Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r) {
+  Push(AddText(iconAddress), 0, 0, EntryKind::Icon, r, AddNote(shortcut));
+}
+
+void RunRecord::Entry(const UrlCacheEntry& e, EntryKind kind, Reason r, std::uint32_t detail) {
+  Push(AddText(e.SourceUrl), e.LastAccessTime, e.Size, kind, r, detail);
+}
+
+void RunRecord::Protected(const UrlCacheEntry& e, EntryKind kind,
+                          const std::wstring& protectedText) {
+  const auto& markers = kind == EntryKind::History ? byVisitMarker_ : byCacheMarker_;
+  Entry(e, kind, Reason::FavoriteInIt, FavoriteOf(markers, protectedText));
+}
+
+void RunRecord::Neighbour(const UrlCacheEntry& e, EntryKind kind, const std::wstring& neighbour) {
+  const auto& markers = kind == EntryKind::History ? byVisitMarker_ : byCacheMarker_;
+  const std::uint32_t favorite = FavoriteOf(markers, neighbour);
+  if (favorite != kNoDetail) {
+    Entry(e, kind, Reason::NeighbourFavorite, favorite);
+    return;
+  }
+  Entry(e, kind, Reason::NeighbourEntry, AddNote(neighbour));
+}
+
+void RunRecord::BeginWidening(EntryKind kind) {
+  widening_ = kind;
+  byText_.clear();
+  // Every entry, whatever its kind: the cache's delete takes an address, so an exception put
+  // back takes whichever entry has its address.
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].Kind() != EntryKind::Icon) byText_.push_back(static_cast<std::uint32_t>(i));
+  std::sort(byText_.begin(), byText_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return Utf8Address(a) < Utf8Address(b); });
+}
+
+template <typename F>
+void RunRecord::ForEachWithText(const std::wstring& text, F f) {
+  std::string bytes;
+  AppendExact(bytes, text);
+  const std::string_view key(bytes);
+  auto it = std::lower_bound(
+      byText_.begin(), byText_.end(), key,
+      [this](std::uint32_t row, std::string_view k) { return Utf8Address(row) < k; });
+  for (; it != byText_.end() && Utf8Address(*it) == key; ++it) f(rows_[*it]);
+}
+
+// An entry the widening takes out of its list was there because no favourite protected it
+// (it would have been deleted) or because it holds a favourite's address; the first is now
+// kept by the root link, the second stays kept for its favourite.
+void RunRecord::Widened(const std::wstring& text, const std::wstring& root) {
+  const std::uint32_t favorite = FavoriteOf(byLink_, root);
+  const Reason listed =
+      widening_ == EntryKind::History ? Reason::HistoryOfNoFavorite : Reason::NoFavorite;
+  ForEachWithText(text, [&](Row& row) {
+    if (row.Why() == listed) Set(row, Reason::RootLink, favorite);
+  });
+}
+
+// An exception put back untagged is deleted by the pass that follows, and with it the entry
+// that has exactly its address, of whatever kind; one put back protected stays kept.
+void RunRecord::PutBack(const std::wstring& text, std::int32_t tag, const std::wstring& root) {
+  if (tag != 0) return;
+  const std::uint32_t favorite = FavoriteOf(byLink_, root);
+  ForEachWithText(text, [&](Row& row) {
+    if (!row.Deleted()) Set(row, Reason::ExceptionServer, favorite);
+  });
+}
+
+void RunRecord::EndWidening() {
+  byText_.clear();
+  byText_.shrink_to_fit();
+}
+
+std::string_view RunRecord::Utf8Address(std::size_t i) const {
+  const std::size_t start = rows_[i].Text;
+  const std::size_t end = i + 1 < rows_.size() ? rows_[i + 1].Text : text_.size();
+  const std::string_view all = text_;
+  return all.substr(start, end - start);
+}
+
+std::wstring RunRecord::Address(std::size_t i) const { return FromExact(Utf8Address(i)); }
+
+std::wstring RunRecord::Note(std::uint32_t i) const {
+  if (i >= noteStarts_.size()) return L"";
+  return FromExact(std::string_view(notes_.c_str() + noteStarts_[i]));
+}
+
+std::uint64_t RunRecord::SizeOf(std::size_t i) const {
+  const auto it = bigSizes_.find(i);
+  return it == bigSizes_.end() ? rows_[i].Size : it->second;
+}
+
+}  // namespace wisket

@@ -1,0 +1,149 @@
+#pragma once
+// What one run decided about every cache entry it met, and why: the phases record each
+// decision where they make it, and the report, the log and the summary read it afterwards.
+//
+// A run without a report holds no record (RunState::Record is null) and pays nothing. With one,
+// an entry costs 16 bytes of codes (kind, reason, the index of what the reason names, size,
+// last use) plus its address as UTF-8; the texts of the reasons are formed only when shown.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/url_cache.h"
+
+namespace wisket {
+
+// How the survey filed an entry (the icon rows are the favourites phase's icon copies).
+enum class EntryKind : std::uint8_t { Temporary, History, Cookie, Other, Icon };
+inline constexpr int kEntryKinds = 5;
+
+enum class Reason : std::uint8_t {
+  // Deleted.
+  NoFavorite,           // a temporary file no favourite protects
+  HistoryOfNoFavorite,  // a history entry no favourite protects
+  OlderThanCutoff,      // last used before the old-cache cutoff
+  UnusedCookie,         // a cookie last used before the cookie cutoff
+  ExpiredCookie,        // a cookie past its expiry
+  ExceptionServer,      // under a root link, but on an exception server (Detail: favourite)
+  OtherKind,            // of no known kind, deleted with old caches
+  // Kept.
+  FavoriteInIt,       // holds a favourite's address (Detail: favourite)
+  NeighbourFavorite,  // holds the entry sorted just before it, a favourite's (Detail: favourite)
+  NeighbourEntry,     // holds the entry sorted just before it (Detail: note of its text)
+  RootLink,           // a root link covers its server (Detail: favourite)
+  OtherKindKept,      // of no known kind, deleted only with old caches
+  CookieRecent,       // used since the cookie cutoff (expiry not asked about)
+  CookieNotExpired,   // not expired (age not asked about)
+  CookieRecentAndNotExpired,
+  HistoryOff,  // deleting the history is off
+  CookiesOff,  // deleting cookies is off
+  // Icon copies (Detail: note of the shortcut's path).
+  IconWouldCopy,  // a preview: the icon would be copied
+  IconCopied,
+  IconNotCopied,
+};
+inline constexpr int kReasons = static_cast<int>(Reason::IconNotCopied) + 1;
+
+// True for the reasons an entry is deleted for.
+constexpr bool Deletes(Reason r) { return r <= Reason::OtherKind; }
+
+inline constexpr std::uint32_t kNoDetail = 0xFFFFFF;
+
+class RunRecord {
+ public:
+  struct Favorite {
+    std::wstring Path;     // the shortcut's full path
+    std::wstring Address;  // its URL
+  };
+
+  struct Row {
+    std::uint32_t Text;             // start of the address in the text pool
+    std::uint32_t LastUsedMinutes;  // since 1601-01-01, UTC; 0 when unknown
+    std::uint32_t Size;             // bytes, at most 0xFFFFFFFF
+    std::uint32_t Packed;           // detail (24 bits), reason (5 bits), kind (3 bits)
+
+    std::uint32_t Detail() const { return Packed & 0xFFFFFF; }
+    Reason Why() const { return static_cast<Reason>(Packed >> 24 & 0x1F); }
+    EntryKind Kind() const { return static_cast<EntryKind>(Packed >> 29); }
+    bool Deleted() const { return Deletes(Why()); }
+  };
+  static_assert(sizeof(Row) == 16);
+
+  explicit RunRecord(bool preview = false) : preview_(preview) {}
+
+  bool Preview() const { return preview_; }
+  void SetFavoritesFolder(std::wstring folder) { favoritesFolder_ = std::move(folder); }
+  const std::wstring& FavoritesFolder() const { return favoritesFolder_; }
+  void SetDays(std::int32_t cacheDays, std::int32_t cookieDays) {
+    cacheDays_ = cacheDays;
+    cookieDays_ = cookieDays;
+  }
+  std::int32_t CacheDays() const { return cacheDays_; }
+  std::int32_t CookieDays() const { return cookieDays_; }
+
+  // The favourites phase: a favourite that protects (its link as lstUrl holds it, and the
+  // markers it put into the cache and history lists), and what became of its icon.
+  void AddFavorite(const std::wstring& path, const std::wstring& address, const std::wstring& link,
+                   const std::wstring& cacheMarker, const std::wstring& visitMarker);
+  // Further texts the favourite added last protects by (its page's folder).
+  void AlsoProtects(const std::wstring& link, const std::wstring& cacheMarker,
+                    const std::wstring& visitMarker);
+  void Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r);
+
+  // The survey: one call per entry, as it is filed.
+  void Entry(const UrlCacheEntry& e, EntryKind kind, Reason r, std::uint32_t detail = kNoDetail);
+  // Spared because it holds `protectedText`, a favourite's marker.
+  void Protected(const UrlCacheEntry& e, EntryKind kind, const std::wstring& protectedText);
+  // Left out of its list because it holds `neighbour`, the entry sorted just before it.
+  void Neighbour(const UrlCacheEntry& e, EntryKind kind, const std::wstring& neighbour);
+
+  // The widening of one list (Temporary or History): the entries it takes out of the list for
+  // the root link `root` (lstUrl's text), then the exceptions it puts back with their tag.
+  void BeginWidening(EntryKind kind);
+  void Widened(const std::wstring& text, const std::wstring& root);
+  void PutBack(const std::wstring& text, std::int32_t tag, const std::wstring& root);
+  void EndWidening();
+
+  std::size_t Count() const { return rows_.size(); }
+  const Row& At(std::size_t i) const { return rows_[i]; }
+  std::string_view Utf8Address(std::size_t i) const;
+  std::wstring Address(std::size_t i) const;
+  const Favorite& FavoriteAt(std::uint32_t i) const { return favorites_[i]; }
+  std::size_t Favorites() const { return favorites_.size(); }
+  std::wstring Note(std::uint32_t i) const;
+  // The full size of a row's entry (the row keeps at most 4 GiB).
+  std::uint64_t SizeOf(std::size_t i) const;
+  // The bytes the record holds beyond its rows (texts, notes, favourites), for the benchmark.
+  std::size_t TextBytes() const { return text_.capacity() + notes_.capacity(); }
+
+ private:
+  std::uint32_t AddText(const std::wstring& text);
+  std::uint32_t AddNote(const std::wstring& text);
+  void Push(std::uint32_t text, std::uint64_t lastUsed, std::uint64_t size, EntryKind kind,
+            Reason r, std::uint32_t detail);
+  void Set(Row& row, Reason r, std::uint32_t detail);
+  std::uint32_t FavoriteOf(const std::unordered_map<std::wstring, std::uint32_t>& map,
+                           const std::wstring& text) const;
+  // The rows whose address is exactly `text`.
+  template <typename F>
+  void ForEachWithText(const std::wstring& text, F f);
+
+  bool preview_;
+  std::wstring favoritesFolder_;
+  std::int32_t cacheDays_ = 0, cookieDays_ = 0;
+  std::vector<Row> rows_;
+  std::string text_;  // every row's address, UTF-8, end to end
+  std::vector<Favorite> favorites_;
+  std::unordered_map<std::wstring, std::uint32_t> byLink_, byCacheMarker_, byVisitMarker_;
+  std::string notes_;  // texts the reasons name (neighbours, shortcuts), each ended by a NUL
+  std::vector<std::uint32_t> noteStarts_;
+  std::unordered_map<std::uint64_t, std::uint64_t> bigSizes_;  // rows over 4 GiB
+  // While a list is widened: every entry's row, by address.
+  EntryKind widening_ = EntryKind::Temporary;
+  std::vector<std::uint32_t> byText_;
+};
+
+}  // namespace wisket
