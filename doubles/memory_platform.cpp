@@ -297,22 +297,24 @@ std::wstring FoldedFolderOf(const std::wstring& file) {
 
 }  // namespace
 
-void MemoryFileSystem::SweepBeside(const std::wstring& file) {
+void MemoryFileSystem::SweepBeside(const std::wstring& file, bool wholeFolder) {
   const std::wstring folder = FolderOf(file);
   Node* n = folder.empty() ? nullptr : Find(folder);
   if (!n || !n->Folder) return;
   sweeps.push_back(folder);
+  const std::wstring name = Lower(file.substr(folder.size()));
   std::vector<std::wstring> left;
   for (const auto& childKey : n->Children) {
     const Node& c = nodes_.at(childKey);
-    const std::optional<std::uint32_t> writer = ReplacementCopyWriter(c.Name);
-    if (!c.Folder && writer && runningWriters.count(*writer) == 0) left.push_back(c.Name);
+    const std::optional<ReplacementCopy> copy = ParseReplacementCopy(c.Name);
+    if (c.Folder || !copy || runningWriters.count(copy->Writer) != 0) continue;
+    if (wholeFolder || Lower(copy->File) == name) left.push_back(c.Name);
   }
   for (const std::wstring& name : left) Remove(folder + name);
 }
 
 bool MemoryFileSystem::CopyOver(const std::wstring& from, const std::wstring& to) {
-  if (copiedInto_.insert(FoldedFolderOf(to)).second) SweepBeside(to);
+  if (copiedInto_.insert(FoldedFolderOf(to)).second) SweepBeside(to, true);
   const Faults::Plan* fault = faults.ShouldFail("CopyOver", to);
   const Node* src = Find(from);
   if (fault) {
@@ -343,7 +345,7 @@ Status MemoryFileSystem::ReadFile(const std::wstring& path, std::string& bytes) 
 }
 
 Status MemoryFileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
-  SweepBeside(path);
+  SweepBeside(path, false);
   if (const Faults::Plan* fault = faults.ShouldFail("ReplaceContents", path)) {
     if (fault->InterruptedWriter())
       AddFile(ReplacementCopyName(path, *fault->InterruptedWriter(), 0), bytes);
@@ -387,7 +389,7 @@ Status MemoryProfileFiles::Read(const std::wstring& file, std::string& bytes) {
 Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
   replaced.push_back(file);
   if (!locked) ++replacedUnlocked;
-  if (swept_.insert(FoldedFolderOf(file)).second) files_.SweepBeside(file);
+  if (swept_.insert(FoldedFolderOf(file)).second) files_.SweepBeside(file, true);
   if (const Faults::Plan* fault = faults.ShouldFail("Replace", file))
     return Status::Fail(fault->Words(L"There is not enough space on the disk."), fault->Code(112));
   std::optional<std::uint32_t> attributes = files_.GetAttributes(file);

@@ -86,10 +86,11 @@ class MemoryFileSystem final : public FileSystem {
   void FailListingAfter(const std::wstring& folder, std::size_t entries);
 
   // Copies a stopped writer left, as the adapters sweep them: entries of the file's folder
-  // named like a replacement copy (ReplacementCopyName) are removed unless their writer is
-  // one of runningWriters. ReplaceContents sweeps at every call, CopyOver once per folder,
-  // MemoryProfileFiles::Replace once per folder and round of writes.
-  void SweepBeside(const std::wstring& file);
+  // named like a replacement copy (ReplacementCopyName), of that file alone or of any, are
+  // removed unless their writer is one of runningWriters. ReplaceContents sweeps the copies of
+  // its file at every call, CopyOver the folder once, MemoryProfileFiles::Replace the folder
+  // once per round of writes.
+  void SweepBeside(const std::wstring& file, bool wholeFolder);
   std::set<std::uint32_t> runningWriters;
   std::vector<std::wstring> sweeps;  // the folders swept, in order, each ending in "\"
 

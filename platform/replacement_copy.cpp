@@ -12,7 +12,7 @@ std::wstring ReplacementCopyName(const std::wstring& file, std::uint32_t writer,
   return file + L"." + std::to_wstring(writer) + L"-" + std::to_wstring(n) + L".tmp";
 }
 
-std::optional<std::uint32_t> ReplacementCopyWriter(const std::wstring& entryName) {
+std::optional<ReplacementCopy> ParseReplacementCopy(const std::wstring& entryName) {
   constexpr std::size_t kSuffix = 4;  // ".tmp", in any case
   if (entryName.size() < kSuffix) return std::nullopt;
   std::wstring suffix = entryName.substr(entryName.size() - kSuffix);
@@ -29,7 +29,7 @@ std::optional<std::uint32_t> ReplacementCopyWriter(const std::wstring& entryName
   std::uint64_t writer = 0;
   for (std::size_t k = i; k < end; ++k) writer = writer * 10 + (entryName[k] - L'0');
   if (writer > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<std::uint32_t>(writer);
+  return ReplacementCopy{entryName.substr(0, i - 1), static_cast<std::uint32_t>(writer)};
 }
 
 }  // namespace wisket

@@ -11,8 +11,13 @@ namespace wisket {
 
 std::wstring ReplacementCopyName(const std::wstring& file, std::uint32_t writer, int n);
 
-// The writer's process id when a folder entry's name is that of a copy of some file
-// ("Bank.url.1234-0.tmp" gives 1234; "notes.tmp" and ".1234-0.tmp" give nothing).
-std::optional<std::uint32_t> ReplacementCopyWriter(const std::wstring& entryName);
+struct ReplacementCopy {
+  std::wstring File;  // the name of the file it was to replace
+  std::uint32_t Writer = 0;
+};
+
+// What a folder entry's name says when it is that of a copy ("Bank.url.1234-0.tmp": of
+// "Bank.url", by 1234); nothing for any other name ("notes.tmp", ".1234-0.tmp").
+std::optional<ReplacementCopy> ParseReplacementCopy(const std::wstring& entryName);
 
 }  // namespace wisket

@@ -73,7 +73,7 @@ bool Win32FileSystem::CopyOver(const std::wstring& from, const std::wstring& to)
   // points to. The copy replaces the name instead.
   std::string bytes;
   if (!ReadWholeFile(from, bytes)) return false;
-  left_.SweepOnceBeside(to);
+  left_.SweepFolderOnce(to);
   ReplaceOptions options;
   options.createMissing = true;
   return ReplaceWholeFile(to, bytes, options).ok();
@@ -84,7 +84,7 @@ Status Win32FileSystem::ReadFile(const std::wstring& path, std::string& bytes) {
 }
 
 Status Win32FileSystem::ReplaceContents(const std::wstring& path, const std::string& bytes) {
-  left_.SweepBeside(path);
+  left_.SweepCopiesOf(path);
   ReplaceOptions options;
   options.createMissing = true;
   return ReplaceWholeFile(path, bytes, options);

@@ -17,8 +17,8 @@ class Win32FileSystem final : public FileSystem {
   // folder sweeps the copies a stopped writer left there.
   bool CopyOver(const std::wstring& from, const std::wstring& to) override;
   Status ReadFile(const std::wstring& path, std::string& bytes) override;
-  // ReplaceWholeFile, making a missing file; every call first sweeps the copies a stopped
-  // writer left in the folder (it writes the settings file, once per save).
+  // ReplaceWholeFile, making a missing file; every call first removes the copies of that file
+  // a stopped writer left (it writes the settings file, once per save).
   Status ReplaceContents(const std::wstring& path, const std::string& bytes) override;
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 

@@ -44,7 +44,7 @@ Status Win32ProfileFiles::ReadListed(const std::wstring& file, std::uint64_t lis
 }
 
 Status Win32ProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {
-  left_.SweepOnceBeside(file);
+  left_.SweepFolderOnce(file);
   ReplaceOptions options;
   options.carryAccessList = true;
   options.carryStreams = true;

@@ -211,24 +211,29 @@ bool LeftCopies::IgnoringCase::operator()(const std::wstring& a, const std::wstr
                               static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
 }
 
-void LeftCopies::SweepBeside(const std::wstring& file) {
-  const std::wstring folder = FolderOf(file);
-  if (folder.empty()) return;
-  swept_.insert(folder);
+void LeftCopies::Sweep(const std::wstring& folder, const std::wstring& onlyOf) {
   WIN32_FIND_DATAW found;
-  FindHandle find(FindFirstFileExW((folder + L"*.tmp").c_str(), FindExInfoBasic, &found,
+  FindHandle find(FindFirstFileExW((folder + onlyOf + L"*.tmp").c_str(), FindExInfoBasic, &found,
                                    FindExSearchNameMatch, nullptr, 0));
   if (!find) return;
+  const IgnoringCase less;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::optional<std::uint32_t> writer = ReplacementCopyWriter(found.cFileName);
-    if (writer && WriterGone(*writer, found.ftLastWriteTime)) RemoveCopy(folder + found.cFileName);
+    const std::optional<ReplacementCopy> copy = ParseReplacementCopy(found.cFileName);
+    if (!copy || !WriterGone(copy->Writer, found.ftLastWriteTime)) continue;
+    if (onlyOf.empty() || (!less(copy->File, onlyOf) && !less(onlyOf, copy->File)))
+      RemoveCopy(folder + found.cFileName);
   } while (FindNextFileW(find.get(), &found));
 }
 
-void LeftCopies::SweepOnceBeside(const std::wstring& file) {
+void LeftCopies::SweepCopiesOf(const std::wstring& file) {
   const std::wstring folder = FolderOf(file);
-  if (!folder.empty() && swept_.count(folder) == 0) SweepBeside(file);
+  if (!folder.empty() && folder.size() < file.size()) Sweep(folder, file.substr(folder.size()));
+}
+
+void LeftCopies::SweepFolderOnce(const std::wstring& file) {
+  const std::wstring folder = FolderOf(file);
+  if (!folder.empty() && swept_.insert(folder).second) Sweep(folder, std::wstring());
 }
 
 Status ReplaceWholeFile(const std::wstring& path, const std::string& bytes,

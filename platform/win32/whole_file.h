@@ -29,18 +29,20 @@ Status WriteWholeFile(const std::wstring& path, const std::string& bytes);
 // sweep needs no lock shared with the other program.
 class LeftCopies {
  public:
-  // Sweeps the folder of `file` now.
-  void SweepBeside(const std::wstring& file);
-  // Sweeps the folder of `file` unless this object has swept it since it was made or last
-  // forgot: a folder's listing costs more the more it holds, so a round of writes that goes
-  // through many of its files searches it once.
-  void SweepOnceBeside(const std::wstring& file);
+  // Removes the copies of `file` alone, now: for a file written in a folder that is not the
+  // programs' own (the settings file's, a saved report's).
+  void SweepCopiesOf(const std::wstring& file);
+  // Removes the copies of any file in the folder of `file`, unless this object has swept that
+  // folder since it was made or last forgot: a folder's listing costs more the more it holds,
+  // so a round of writes that goes through many of its files searches it once.
+  void SweepFolderOnce(const std::wstring& file);
   void Forget() { swept_.clear(); }
 
  private:
   struct IgnoringCase {
     bool operator()(const std::wstring& a, const std::wstring& b) const;
   };
+  void Sweep(const std::wstring& folder, const std::wstring& onlyOf);
   std::set<std::wstring, IgnoringCase> swept_;
 };
 

@@ -201,7 +201,7 @@ TEST_P(FileSystemContract, ReplaceFileFailureLeavesTheOldFileWhole) {
   EXPECT_EQ(Names(root + L"Folder\\"), std::vector<std::wstring>{L"keep.txt"});
 }
 
-TEST_P(FileSystemContract, EverySaveSweepsTheCopiesStoppedWritersLeftInItsFolder) {
+TEST_P(FileSystemContract, EverySaveRemovesTheCopiesStoppedWritersOfTheFileLeft) {
   const std::wstring root = S().Root();
   const std::wstring set = root + L"Wiskrun.set";
   S().MakeFile(set, "old");
@@ -213,7 +213,9 @@ TEST_P(FileSystemContract, EverySaveSweepsTheCopiesStoppedWritersLeftInItsFolder
     const char* why;
   } rows[] = {
       {ReplacementCopyName(set, stopped, 0), false, "the settings file's copy"},
-      {ReplacementCopyName(root + L"Bank.url", stopped, 12), false, "another file's copy"},
+      {ReplacementCopyName(root + L"WISKRUN.SET", stopped, 12), false, "its name in other case"},
+      {ReplacementCopyName(root + L"Bank.url", stopped, 3), true,
+       "another file's: not this save's"},
       {ReplacementCopyName(set, running, 1), true, "a writer still at work"},
       {root + L"notes.tmp", true, "not named like a copy"},
       {root + L"Wiskrun.set.-0.tmp", true, "no writer in the name"},
