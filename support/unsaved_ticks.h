@@ -6,7 +6,10 @@
 // The file is UTF-16LE with a byte-order mark, so that a path of any characters comes through
 // exactly; one line per shortcut, each ending in CR LF: the mark's value ("On": ticked, "Off":
 // unticked), a tab, the shortcut file's full path. A run that reads it treats a listed shortcut
-// as ticked or unticked whatever its mark says; every other shortcut follows its mark.
+// as ticked or unticked whatever its mark says (RunState::UnsavedTicks); every other shortcut
+// follows its mark. The cleaner reads the file at its start, with its settings, before it shows
+// any window: a settings program that closes while the preview still runs removes the file once
+// the cleaner waits for input.
 #include <optional>
 #include <string>
 #include <vector>
