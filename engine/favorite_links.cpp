@@ -1,7 +1,6 @@
 #include "engine/favorite_links.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "support/bar_list.h"
 #include "support/files.h"
 #include "support/shortcut.h"
-#include "support/unsaved_ticks.h"
 #include "support/wildcard.h"
 
 namespace wisket {
@@ -140,9 +138,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       }
     }
 
-    const std::optional<bool> unsaved =
-        state.UnsavedTicks.empty() ? std::nullopt : UnsavedTickOf(state.UnsavedTicks, path);
-    if (unsaved ? !*unsaved : MarkExcludes(sys.Ansi, keys.Mark)) continue;
+    if (MarkExcludes(sys.Ansi, keys.Mark)) continue;
     const std::size_t http = FindHttp(url);
     if (http == std::wstring::npos) continue;
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/progress.h"
 #include "engine/run_record.h"
@@ -13,7 +12,6 @@
 #include "platform/run_view.h"
 #include "support/files.h"
 #include "support/settings_file.h"
-#include "support/unsaved_ticks.h"
 
 namespace wisket {
 
@@ -48,9 +46,6 @@ struct RunState {
   RunRecord* Record = nullptr;
   // Every phase decides as in a run, but nothing is deleted and no file is written.
   bool Preview = false;
-  // Ticks that stand in for the marks of the shortcuts they name: the settings window's unsaved
-  // ones, for its preview.
-  std::vector<UnsavedTick> UnsavedTicks;
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.

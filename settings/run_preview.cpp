@@ -23,8 +23,7 @@ std::vector<UnsavedTick> UnsavedTicks(const FavoritesTree& tree, ProfileFiles& p
     if (tree.Node(node).Kind != NodeKind::ShortcutNode) continue;
     const std::wstring file = tree.ShortcutFile(node);
     const bool marked = !MarkExcludes(ansi, ReadShortcut(profiles, ansi, file).Mark);
-    if (tree.Node(node).Checked != marked)
-      ticks.push_back(UnsavedTick{file, tree.Node(node).Checked});
+    if (tree.Node(node).Checked != marked) ticks.emplace_back(file, tree.Node(node).Checked);
   }
   return ticks;
 }

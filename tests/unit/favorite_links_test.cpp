@@ -235,20 +235,6 @@ TEST(CollectFavoritesTest, ExcludedFavouritesProtectNothingAndDuplicatesCountTwi
                                                  {L"Visited: user@http://www.example.com", 1}}));
 }
 
-// The settings window's unsaved ticks stand in for the marks of the shortcuts they name (the
-// path with case ignored); every other shortcut follows its mark.
-TEST(CollectFavoritesTest, UnsavedTicksStandInForTheMarksTheyName) {
-  Favorites f;
-  f.Link(L"Off.url", L"http://ticked.example.org/a.html", L"[Wisket]\r\nEx=Off\r\n");
-  f.Link(L"On.url", L"http://unticked.example.org/a.html", L"[Wisket]\r\nEx=On\r\n");
-  f.Link(L"Plain.url", L"http://www.example.com/a.html");
-  f.Link(L"Other.url", L"http://other.example.org/a.html", L"[Wisket]\r\nEx=Off\r\n");
-  f.state.UnsavedTicks = {{L"C:\\FAV\\off.URL", true}, {L"C:\\Fav\\On.url", false}};
-  f.Collect();
-  EXPECT_EQ(Contents(f.state.lstUrl),
-            (Entries{{L"ticked.example.org", 0}, {L"www.example.com", 1}}));
-}
-
 TEST(CollectFavoritesTest, WebIconsOfEveryShortcutAreHandedOverWhenAsked) {
   const std::wstring more = L"IconFile=http://www.example.com/favicon.ico\r\n";
   Favorites f;

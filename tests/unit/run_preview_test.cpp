@@ -51,7 +51,7 @@ TEST(RunPreview, UnsavedTicksAreTheShortcutsWhoseTickDiffersFromTheirMark) {
                                              {kFav + L"News\\B.url", true}};
   std::vector<UnsavedTick> ticks = UnsavedTicks(tree, p.profiles, p.ansi);
   std::sort(ticks.begin(), ticks.end(),
-            [](const UnsavedTick& a, const UnsavedTick& b) { return a.Shortcut > b.Shortcut; });
+            [](const UnsavedTick& a, const UnsavedTick& b) { return a.first > b.first; });
   EXPECT_EQ(ticks, expected);
   EXPECT_EQ(p.files.Content(kFav + L"On.url"), Shortcut("On")) << "nothing is written";
   EXPECT_EQ(p.files.Content(kFav + L"News\\B.url"), Shortcut("Off"));
