@@ -19,6 +19,7 @@ out=$top/docs/screenshots
 # Test screenshot : picture in the README : pixels in 1,000 that --check lets differ.
 pictures=(
   "wiskcfg-page1-english:settings-options:1"
+  "wiskcfg-page1-english-9pt:settings-options-9pt:1"
   "wiskcfg_tree_page:settings-favorites:1"
   "wiskcfg-page1:settings-options-japanese:1"
   "wiskcfg-page2:settings-favorites-japanese:1"

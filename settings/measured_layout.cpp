@@ -12,7 +12,7 @@ constexpr int kReachSlack = 1;
 
 // Beside and Below always hold; Apart (B diagonally right of or below A) only once A has grown
 // into B, which then moves down (or right, when it lay above A's bottom).
-enum class Relation { Beside, Below, On, ApartBelow, ApartBeside };
+enum class Relation { Beside, Below, On, ApartBelow, ApartBeside, SameLeft };
 
 struct Rule {
   Relation Kind;
@@ -51,12 +51,15 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
       if (a == b || boxes[a].Parent != boxes[b].Parent || boxes[a].Free || boxes[b].Free) continue;
       const LayoutRect& pa = boxes[a].Place;
       const LayoutRect& pb = boxes[b].Place;
+      // A container with insets keeps that much room, as far as the table leaves it.
       if (LiesOn(pb, pa) && !LiesOn(pa, pb))
-        rules.push_back({Relation::On, b, a, std::min(minGap, pa.Right() - pb.Right()),
-                         std::min(minGap, pa.Bottom() - pb.Bottom())});
+        rules.push_back(
+            {Relation::On, b, a,
+             std::min(std::max(minGap, boxes[a].InsetRight), pa.Right() - pb.Right()),
+             std::min(std::max(minGap, boxes[a].InsetBottom), pa.Bottom() - pb.Bottom())});
       else if (pb.Left >= pa.Right() && RowsOverlap(pa, pb))
         rules.push_back({Relation::Beside, b, a, std::min(minGap, pb.Left - pa.Right()), 0});
-      else if (pb.Top >= pa.Bottom() && ColumnsOverlap(pa, pb))
+      else if (pb.Top >= pa.Bottom() && (ColumnsOverlap(pa, pb) || boxes[a].KeepsRowsBelow))
         rules.push_back({Relation::Below, b, a, std::min(minGap, pb.Top - pa.Bottom()), 0});
       else if (pb.Top >= pa.Bottom() && pb.Left >= pa.Left)
         rules.push_back({Relation::ApartBelow, b, a, std::min(minGap, pb.Top - pa.Bottom()), 0});
@@ -64,6 +67,12 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
         rules.push_back({Relation::ApartBeside, b, a, std::min(minGap, pb.Left - pa.Right()), 0});
     }
   }
+
+  for (int b = 0; b < n; ++b)
+    if (const int a = boxes[b].AlignLeftWith; a >= 0 && a < n && a != b) {
+      rules.push_back({Relation::SameLeft, b, a, 0, 0});
+      rules.push_back({Relation::SameLeft, a, b, 0, 0});
+    }
 
   Layout out;
   out.Places.reserve(boxes.size());
@@ -115,6 +124,9 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
           changed |= Raise(to.Width, from.Right() + rule.Gap - to.Left);
           changed |= Raise(to.Height, from.Bottom() + rule.Gap2 - to.Top);
           break;
+        case Relation::SameLeft:
+          changed |= Raise(from.Left, to.Left);
+          break;
       }
     }
     for (int i = 0; i < n; ++i) {
@@ -128,10 +140,12 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
       // The container keeps its margins around the child; a child that reached the container's
       // far edge stretches with it.
       const int parent = box.Parent;
+      const int right = std::max(minGap, parent == kClient ? 0 : boxes[parent].InsetRight);
+      const int bottom = std::max(minGap, parent == kClient ? 0 : boxes[parent].InsetBottom);
       const int rightMargin = std::max(0, tableWidth(parent) - box.Place.Right());
       const int bottomMargin = std::max(0, tableHeight(parent) - box.Place.Bottom());
-      changed |= Raise(containerWidth(parent), place.Right() + std::min(minGap, rightMargin));
-      changed |= Raise(containerHeight(parent), place.Bottom() + std::min(minGap, bottomMargin));
+      changed |= Raise(containerWidth(parent), place.Right() + std::min(right, rightMargin));
+      changed |= Raise(containerHeight(parent), place.Bottom() + std::min(bottom, bottomMargin));
       if (rightMargin <= kReachSlack)
         changed |= Raise(place.Width, containerWidth(parent) - rightMargin - place.Left);
       if (bottomMargin <= kReachSlack)

@@ -8,8 +8,9 @@
 // of one container: B lies beside A (right of it, their rows overlapping) or below A (under it,
 // their columns overlapping), and keeps a gap to A; B lies on A (a check box on a frame's top
 // edge, a page on the tab strip) and A keeps a margin around B; a container keeps a margin
-// around its children; a child that reaches its container's right or bottom edge stretches
-// with it.
+// around its children (at least its insets once they grow); a child that reaches its
+// container's right or bottom edge stretches with it. Boxes can also be told to share a left edge,
+// and a wrapping label to keep the rows below it clear.
 #include <vector>
 
 namespace wisket {
@@ -30,6 +31,15 @@ struct LayoutBox {
   int NeedHeight = 0;
   int SameSizeAs = -1;  // a box whose size this one takes at least, such as the other page
   bool Free = false;    // placed by the window itself: takes part in no relation
+  // A container's least room between its right and bottom edges and a child that grows, such as
+  // its border and the air inside it (never more than the table leaves).
+  int InsetRight = 0, InsetBottom = 0;
+  // A box whose left edge this one shares (the text boxes of one frame): whichever moves right,
+  // the other follows.
+  int AlignLeftWith = -1;
+  // Growing downwards (a label that wraps), it moves down every sibling that lies below it in
+  // the table, in its columns or not, so that its lines stay out of the next row.
+  bool KeepsRowsBelow = false;
 };
 
 struct Layout {

@@ -15,6 +15,13 @@
 namespace wisket::win32 {
 namespace {
 
+// A frame's etched border and the air its captions keep inside it, in pixels at 96 DPI.
+constexpr int kFrameEdge = 2, kCaptionAir = 6;
+// The room a tab strip keeps between its edges and its page, in pixels at 96 DPI.
+constexpr int kTabMargin = 8;
+// What a check box's caption as drawn may take beyond its measure, in pixels at 96 DPI.
+constexpr int kDrawnSlack = 5;
+
 // Posted to the window to move the focus once the current event is over: moving it from
 // inside a focus change would nest one focus change in another.
 constexpr UINT kDeferredFocus = WM_APP + 1;
@@ -160,8 +167,12 @@ SIZE FrmSettingWindow::TextNeed(HDC dc, const Row& row, int width) const {
   SIZE need = TextExtent(dc, platform_.shell.LoadText(row.Text),
                          TextFormat{(row.Options & kWrap) ? width : 0});
   if (row.Type == Kind::Check) {
+    // The box and the gap after it.
     const SIZE zero = TextExtent(dc, L"0");
     need.cx += MulDiv(13, dpi_.X, 96) + zero.cx / 2 + 1;
+    // A caption that outgrows its place in the table also gets the few pixels its text as the
+    // box draws it may take beyond its measure (the table's places have them for its face).
+    if (need.cx > Px(row.Width)) need.cx += MulDiv(kDrawnSlack, dpi_.X, 96);
   } else if (row.Type == Kind::Button) {
     need.cx += MulDiv(12, dpi_.X, 96);
     need.cy += MulDiv(6, dpi_.Y, 96);
@@ -193,6 +204,23 @@ SIZE FrmSettingWindow::LayOut(Dpi dpi) {
         box.Free = left == kPageHiddenLeft;
         box.SameSizeAs = IndexOf(fraStage(1 - PageOf(row.Name)));
       }
+      // A frame's etched border and some air inside it stay clear of every caption on its
+      // right, the tab strip's border and its body's margin clear of the page on the right and
+      // below.
+      if (row.Type == Kind::Frame && (row.Options & kBorder))
+        box.InsetRight = MulDiv(kFrameEdge + kCaptionAir, dpi_.X, 96);
+      if (row.Type == Kind::Tab) {
+        box.InsetRight = MulDiv(kTabMargin, dpi_.X, 96);
+        box.InsetBottom = MulDiv(kTabMargin, dpi_.Y, 96);
+      }
+      // The text boxes of one frame stand in one column.
+      if (row.Type == Kind::Edit)
+        for (std::size_t i = 0; i < std::size(kLayout); ++i)
+          if (kLayout[i].Type == Kind::Edit && kLayout[i].Container == row.Container) {
+            if (kLayout[i].Name != row.Name) box.AlignLeftWith = static_cast<int>(i);
+            break;
+          }
+      box.KeepsRowsBelow = row.Type == Kind::Label && (row.Options & kWrap);
       boxes.push_back(box);
     }
   }
@@ -233,10 +261,11 @@ void FrmSettingWindow::ReportLayout() const {
       GetWindowRect(hwnd, &r);
       MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
       const SIZE need = TextNeed(dc.get(), row, places_[static_cast<int>(row.Name)].Width);
-      report += ReportLine({IndexOf(row.Name), IndexOf(row.Container), r.left, r.top,
-                            r.right - r.left, r.bottom - r.top, need.cx, need.cy, Px(row.Left),
-                            Py(row.Top), Px(row.Width), Py(row.Height)}) +
-                "\n";
+      report +=
+          ReportLine({IndexOf(row.Name), IndexOf(row.Container), r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, need.cx, need.cy, Px(row.Left), Py(row.Top), Px(row.Width),
+                      Py(row.Height), IsWindowVisible(hwnd) ? 1 : 0}) +
+          "\n";
     }
   }
   RECT client;

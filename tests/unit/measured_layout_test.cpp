@@ -100,6 +100,48 @@ TEST(MeasuredLayoutTest, ChildrenThatReachAnEdgeStretchAndTwinsTakeOneSize) {
   EXPECT_EQ(layout.ClientWidth, 210) << "the parked page does not widen the window";
 }
 
+// A frame's inset (its border and the air inside it), boxes in one column, and a wrapping label
+// that keeps the row below it clear; each against the same layout without it.
+TEST(MeasuredLayoutTest, InsetsColumnsAndWrappedLabelsKeepTheirRoom) {
+  // Fixture() with a second box in A under the first, and a hint in A below the label's row,
+  // right of the label's columns.
+  auto boxes = [] {
+    std::vector<LayoutBox> b = Fixture();
+    b.push_back({0, {55, 40, 30, 12}});  // 6: a second box, under box 2
+    b.push_back({0, {60, 54, 30, 4}});   // 7: a hint below the label's row
+    return b;
+  };
+  struct Case {
+    void (*set)(std::vector<LayoutBox>&) = nullptr;
+    int box = 0;
+    LayoutRect with, without;
+    const char* why = "";
+  } const kCases[] = {
+      // clang-format off
+      {[](std::vector<LayoutBox>& b) { b[1].NeedWidth = 60; b[0].InsetRight = 12; },
+       0, {0, 10, 114, 60}, {0, 10, 104, 60}, "the frame keeps its inset right of the moved box"},
+      {[](std::vector<LayoutBox>& b) { b[3].NeedWidth = 130; b[0].InsetRight = 12; },
+       0, {0, 10, 150, 60}, {0, 10, 140, 60}, "and right of the check box on its edge"},
+      {[](std::vector<LayoutBox>& b) { b[1].NeedWidth = 60; b[6].AlignLeftWith = 2; },
+       6, {72, 40, 30, 12}, {55, 40, 30, 12}, "the box in line with the moved one follows it"},
+      {[](std::vector<LayoutBox>& b) { b[1].NeedHeight = 40; b[1].KeepsRowsBelow = true; },
+       7, {60, 76, 30, 4}, {60, 54, 30, 4}, "the rows below the wrapped label move down"},
+      // clang-format on
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.why);
+    std::vector<LayoutBox> with = boxes();
+    c.set(with);
+    std::vector<LayoutBox> without = boxes();
+    for (std::size_t i = 0; i < with.size(); ++i) {
+      without[i].NeedWidth = with[i].NeedWidth;
+      without[i].NeedHeight = with[i].NeedHeight;
+    }
+    EXPECT_EQ(MeasureLayout(with, 200, 110, 2).Places[c.box], c.with);
+    EXPECT_EQ(MeasureLayout(without, 200, 110, 2).Places[c.box], c.without);
+  }
+}
+
 // The settings window's own table: whatever its texts need, no two siblings overlap that did
 // not overlap in the table, and every control gets what it needs.
 TEST(MeasuredLayoutTest, TheWindowsTableNeverOverlapsWhateverTheTextsNeed) {

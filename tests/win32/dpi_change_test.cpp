@@ -95,8 +95,8 @@ TEST(DpiChange, TheSettingsWindowLaysItselfOutFromItsTableAtEachDpi) {
       const RECT r = InParent(control);
       const int left = row.Type == win32::Kind::Page ? r.left : Px(row.Left, dpi);
       // The stand-in face draws the organisation label wider than its place, into its box,
-      // which moves right by that (tests/win32/layout_test.cpp).
-      if (dpi == 96 && row.Name != Ctl::txtOrg) {
+      // which moves right by that, and the box in line with it (tests/win32/layout_test.cpp).
+      if (dpi == 96 && row.Name != Ctl::txtOrg && row.Name != Ctl::txtStr) {
         EXPECT_EQ(r.left, left);
         EXPECT_EQ(r.top, Px(row.Top, dpi));
       } else {

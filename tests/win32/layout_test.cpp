@@ -1,21 +1,26 @@
 // The settings window measured from inside its own process (WISKET_LAYOUT_REPORT) in both
 // languages, with several of the fonts Debian packages, at 96, 144 and 192 DPI: every text fits
 // its control, no two controls of one container overlap unless they do in the table (a check
-// box on a frame's edge, a page on the tab strip), and at 96 DPI with the face the table was
-// drawn for the places are the table's.
+// box on a frame's edge, a page on the tab strip), every caption keeps air to its frame's border,
+// rows and columns stay in line, a wrapped label stays in its row, and at 96 DPI with the face
+// the table was drawn for the places are the table's.
 //
-// The default runs each language once with its usual font; WISKET_LAYOUT_MATRIX=full adds the
-// fixed-pitch IPA face, DejaVu Sans and the Japanese window without its face (message font).
+// The default runs each language with its usual font, English with 9-point message fonts of
+// Arial's widths and of DejaVu Sans, and Japanese in the fixed-pitch IPA face;
+// WISKET_LAYOUT_MATRIX=full adds the Japanese window without its face (message font) and
+// English in the fixed-pitch face.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/wiskcfg/control_ids.h"
+#include "apps/wiskcfg/setting_layout.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket {
@@ -50,19 +55,21 @@ std::optional<Report> ReadReport(const std::wstring& path) {
         p.NeedHeight >> p.TableLeft >> p.TableTop >> p.TableWidth >> p.TableHeight >> p.Visible)
       report.Rows.push_back(p);
   }
-  if (report.Dpi == 0) return std::nullopt;
+  if (report.Dpi == 0 || report.Rows.size() != std::size(win32::kLayout)) return std::nullopt;
   return report;
 }
 
-// txtOrg's row in the layout table.
-constexpr int kOrganisationBox = 18;
+// txtOrg's and txtStr's rows in the layout table.
+constexpr int kOrganisationBox = 18, kServerBox = 20;
 
 bool Overlap(int l1, int t1, int w1, int h1, int l2, int t2, int w2, int h2) {
   return l1 < l2 + w2 && l2 < l1 + w1 && t1 < t2 + h2 && t2 < t1 + h1;
 }
 
-// The controls of a container that lie outside it (the parked page) take part in nothing.
-bool Parked(const Report& r, const Placed& p) { return p.Parent == -1 && p.Left >= r.ClientWidth; }
+// The page not shown (parked by the window) takes part in nothing.
+bool Parked(const Report&, const Placed& p) {
+  return win32::kLayout[p.Row].Type == win32::Kind::Page && !p.Visible;
+}
 
 void ExpectFitsAndApart(const Report& r, bool tableFont) {
   for (const Placed& p : r.Rows) {
@@ -71,8 +78,8 @@ void ExpectFitsAndApart(const Report& r, bool tableFont) {
     EXPECT_GE(p.Height, p.NeedHeight) << "the text is cut off";
     if (tableFont && r.Dpi == 96 && p.Parent != -1) {
       // The stand-in face draws the organisation label 4 px wider than its place, into its
-      // box: the box moves right by that, everything else stays.
-      if (p.Row == kOrganisationBox) {
+      // box: the box and the one in line with it move right by that, everything else stays.
+      if (p.Row == kOrganisationBox || p.Row == kServerBox) {
         EXPECT_GE(p.Left, p.TableLeft);
         EXPECT_LE(p.Left, p.TableLeft + 4);
       } else {
@@ -95,6 +102,94 @@ void ExpectFitsAndApart(const Report& r, bool tableFont) {
   }
 }
 
+const win32::Row& TableRow(const Placed& p) { return win32::kLayout[p.Row]; }
+
+const Placed* Find(const Report& r, int row) {
+  for (const Placed& p : r.Rows)
+    if (p.Row == row) return &p;
+  return nullptr;
+}
+
+bool BorderedFrame(const win32::Row& row) {
+  return row.Type == win32::Kind::Frame && (row.Options & win32::kBorder);
+}
+
+// In the table, a check box that carries a frame's title lies on its top edge.
+bool OnTopEdge(const Placed& check, const Placed& frame) {
+  return check.TableLeft >= frame.TableLeft &&
+         check.TableLeft + check.TableWidth <= frame.TableLeft + frame.TableWidth &&
+         check.TableTop < frame.TableTop + check.TableHeight &&
+         check.TableTop + check.TableHeight > frame.TableTop;
+}
+
+// Where a caption's text ends, as measured: a right-aligned label's at its right end, any
+// other's its need from its left.
+int TextRight(const Placed& p) {
+  return (TableRow(p).Options & win32::kRight) ? p.Left + p.Width : p.Left + p.NeedWidth;
+}
+
+// What a window laid out for its user looks like, with whatever font: every caption keeps air
+// to the etched border of the frame it lies in or on, the check boxes of one row share a
+// baseline (their text is centred in them), the text boxes of one frame share their left edge,
+// frames that end together in the table end together, the page stays clear of the tab strip's
+// border, and a wrapped label stays above every row below it.
+void ExpectAirAlignedAndUnwrapped(const Report& r) {
+  using win32::Kind;
+  // The air, with the few pixels a caption as drawn may take beyond its measure.
+  const int air = MulDiv(4 + 2, r.Dpi, 96);
+  const int edge = 2;  // the etched border's width
+  for (const Placed& p : r.Rows) {
+    if (Parked(r, p)) continue;
+    SCOPED_TRACE(testing::Message() << "row " << p.Row);
+    const win32::Row& row = TableRow(p);
+    const bool caption = row.Type == Kind::Check || row.Type == Kind::Label;
+    if (caption && p.Parent >= 0 && BorderedFrame(win32::kLayout[p.Parent])) {
+      const Placed* frame = Find(r, p.Parent);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_LE(TextRight(p) + air, frame->Width - edge) << "into the frame's border";
+    }
+    for (const Placed& q : r.Rows) {
+      if (q.Parent != p.Parent || q.Row == p.Row) continue;
+      const win32::Row& other = TableRow(q);
+      if (row.Type == Kind::Check && BorderedFrame(other) && OnTopEdge(p, q)) {
+        EXPECT_LE(TextRight(p) + air, q.Left + q.Width - edge)
+            << "into the border of the frame it lies on, row " << q.Row;
+      }
+      if (q.Row < p.Row) continue;
+      const bool sameRow = p.Top < q.Top + q.Height && q.Top < p.Top + p.Height;
+      if (row.Type == Kind::Check && other.Type == Kind::Check && sameRow) {
+        EXPECT_LE(std::abs((2 * p.Top + p.Height) - (2 * q.Top + q.Height)), 2)
+            << "not on one baseline with row " << q.Row;
+      }
+      if (row.Type == Kind::Edit && other.Type == Kind::Edit) {
+        EXPECT_EQ(p.Left, q.Left) << "not in line with the box of row " << q.Row;
+      }
+      if (row.Type == Kind::Frame && other.Type == Kind::Frame &&
+          p.TableLeft + p.TableWidth == q.TableLeft + q.TableWidth) {
+        EXPECT_EQ(p.Left + p.Width, q.Left + q.Width) << "does not end with row " << q.Row;
+      }
+    }
+    if (row.Type == Kind::Page) {
+      // The page lies on the tab strip's body, clear of its border.
+      const Placed* tab = nullptr;
+      for (const Placed& q : r.Rows)
+        if (TableRow(q).Type == Kind::Tab) tab = &q;
+      ASSERT_NE(tab, nullptr);
+      EXPECT_LE(p.Left + p.Width + MulDiv(8, r.Dpi, 96), tab->Left + tab->Width)
+          << "over the tab strip's border";
+      EXPECT_LE(p.Top + p.Height + MulDiv(8, r.Dpi, 96), tab->Top + tab->Height)
+          << "over the tab strip's border";
+    }
+    if (row.Type == Kind::Label && (row.Options & win32::kWrap)) {
+      for (const Placed& q : r.Rows) {
+        if (q.Parent == p.Parent && q.TableTop >= p.TableTop + p.TableHeight) {
+          EXPECT_LE(p.Top + p.Height, q.Top) << "wraps into the row of row " << q.Row;
+        }
+      }
+    }
+  }
+}
+
 // A face the programs ask for, answered by another (empty: the system's own choice).
 void Replace(const wchar_t* face, const std::wstring& by) {
   HKEY key;
@@ -109,24 +204,21 @@ void Replace(const wchar_t* face, const std::wstring& by) {
   RegCloseKey(key);
 }
 
-// The system's message font (empty: the prefix's default), as a new process reads it.
-void MessageFace(const std::wstring& face) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop\\WindowMetrics", 0, nullptr, 0,
-                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  if (face.empty()) {
-    RegDeleteValueW(key, L"MessageFont");
-  } else {
-    LOGFONTW font = {};
-    font.lfHeight = -12;  // 9 pt at 96 DPI
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    RegSetValueExW(key, L"MessageFont", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&font),
-                   sizeof font);
-  }
-  RegCloseKey(key);
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Whether the prefix has the face (Wine would answer a missing one with another, silently).
+bool FontInstalled(const wchar_t* face) {
+  LOGFONTW want = {};
+  want.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(want.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &want, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
 }
 
 struct Matrix {
@@ -144,9 +236,11 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
   const Matrix kSetups[] = {
       {Language::Japanese, L"IPAPGothic", L"", true, false, "Japanese, the table's face"},
       {Language::Inherited, L"IPAPGothic", L"", false, false, "English, the message font"},
-      {Language::Japanese, L"IPAGothic", L"", false, true, "Japanese, a fixed-pitch face"},
+      // Windows 10 and 11 use a 9-point message font: faces of its widths and wider.
+      {Language::Inherited, L"", L"Liberation Sans", false, false, "English, 9 pt Arial's widths"},
+      {Language::Inherited, L"", L"DejaVu Sans", false, false, "English in 9 pt DejaVu Sans"},
+      {Language::Japanese, L"IPAGothic", L"", false, false, "Japanese, a fixed-pitch face"},
       {Language::Japanese, L"", L"DejaVu Sans", false, true, "Japanese without its face"},
-      {Language::Inherited, L"", L"DejaVu Sans", false, true, "English in DejaVu Sans"},
       {Language::Inherited, L"", L"IPAGothic", false, true, "English in a fixed-pitch face"},
   };
   wchar_t temp[MAX_PATH] = {};
@@ -156,8 +250,10 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
   for (const Matrix& setup : kSetups) {
     if (setup.full && !full) continue;
     SCOPED_TRACE(setup.why);
+    for (const wchar_t* face : {setup.japaneseFace, setup.messageFace})
+      ASSERT_TRUE(!*face || FontInstalled(face)) << "a face scripts/setup.sh installs is missing";
     Replace(L"MS UI Gothic", setup.japaneseFace);
-    MessageFace(setup.messageFace);
+    UseMessageFont(setup.messageFace);
     DeleteFileW(reportPath.c_str());
     ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
     ASSERT_TRUE(folder.ok());
@@ -175,6 +271,8 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
       ASSERT_TRUE(WaitFor([&] { return (report = ReadReport(reportPath)).has_value(); }, 10000));
       EXPECT_EQ(report->Dpi, dpi);
       ExpectFitsAndApart(*report, setup.tableFont);
+      ExpectAirAlignedAndUnwrapped(*report);
+      printf("%s %d\n%s\n", setup.why, dpi, ReadBytes(reportPath)->c_str());
 
       if (setup.tableFont && dpi == 96) {
         EXPECT_EQ(report->ClientWidth, MulDiv(6510, 96, 1440));
@@ -185,7 +283,7 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
     EXPECT_TRUE(settings.WaitForExit(20000).has_value());
   }
   Replace(L"MS UI Gothic", L"IPAPGothic");
-  MessageFace(L"");
+  UseMessageFont(L"");
 }
 
 // The cleaner's window: each phase's label fits the window right of the label's left edge, and
@@ -208,7 +306,7 @@ TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
   for (const Run& run : kRuns) {
     if (run.full && !full) continue;
     SCOPED_TRACE(run.language == Language::Japanese ? "Japanese" : "English");
-    MessageFace(run.messageFace);
+    UseMessageFont(run.messageFace);
     DeleteFileW(reportPath.c_str());
     // Every phase runs: history, cookies and old caches are on.
     ProgramFolder folder(std::string(" 99 \r\n\r\n\r\n100\r\n40\r\n"));
@@ -233,7 +331,7 @@ TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
     }
     EXPECT_GE(seen, 2 * 8) << "a line per control for each phase's label";
   }
-  MessageFace(L"");
+  UseMessageFont(L"");
 }
 
 // The screen's DPI as a program started from now on reads it.

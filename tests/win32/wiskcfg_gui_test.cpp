@@ -222,6 +222,19 @@ TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
   EXPECT_TRUE(Closed());
 }
 
+// The English window with the 9-point message font of Windows 10 and 11 (a face of Arial's
+// widths), for the README's picture; tests/win32/layout_test.cpp checks its layout.
+TEST_F(WiskcfgGuiTest, TheEnglishWindowAtNinePoints) {
+  ASSERT_TRUE(UseMessageFont(L"Liberation Sans"));
+  const bool opened = Open(" 32 \r\nne\r\nhomepage|members\r\n");
+  UseMessageFont(L"");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(TextOf(Ctl::chkRun0), L"Delete the &history");
+  Screenshot(L"wiskcfg-page1-english-9pt");
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
+}
+
 TEST_F(WiskcfgGuiTest, DayBoxesAreCorrectedWhenLeftAndOkWritesTheSpinners) {
   ASSERT_TRUE(Open(" 96 \r\nne|\r\n\r\n"));
   Type(Ctl::txtDay0, L"999");

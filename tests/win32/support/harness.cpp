@@ -195,6 +195,27 @@ bool PreferNativeDll(const wchar_t* dll, const wchar_t* order) {
   return set;
 }
 
+bool UseMessageFont(const std::wstring& face) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop\\WindowMetrics", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  bool set = true;
+  if (face.empty()) {
+    RegDeleteValueW(key, L"MessageFont");
+  } else {
+    LOGFONTW font = {};
+    font.lfHeight = -12;  // 9 pt at 96 DPI
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    set = RegSetValueExW(key, L"MessageFont", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&font),
+                         sizeof font) == ERROR_SUCCESS;
+  }
+  RegCloseKey(key);
+  return set;
+}
+
 std::wstring FavoritesFolder() {
   wchar_t buffer[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_FAVORITES, TRUE)) return L"";

@@ -34,6 +34,9 @@ std::wstring StandInDll(const std::wstring& name);
 // Tells Wine in which order to try a DLL's native file and its built-in one ("native",
 // "native,builtin"), for every process of the prefix started from then on.
 bool PreferNativeDll(const wchar_t* dll, const wchar_t* order);
+// The system's message font for every program started from now on: `face` at 9 points, as
+// Windows 10 and 11 have it (empty: the prefix's own).
+bool UseMessageFont(const std::wstring& face);
 // The user's favourites folder as the shell gives it (CSIDL_FAVORITES), without a trailing "\".
 std::wstring FavoritesFolder();
 // The favourites folder emptied (made when missing); empty when there is none to be had.
