@@ -208,6 +208,17 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
     if (!replaced) expected.push_back("[Wisket]|Ex=" + Ansi(w.mark));
     EXPECT_EQ(IniEntries(fav + L"\\" + w.file), expected);
   }
+  // Shop.URL is written under its own name: the replacement lands on it, with no second file
+  // beside it that differs only in case.
+  std::vector<std::wstring> shops;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((fav + L"\\*").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (_wcsicmp(found.cFileName, L"Shop.URL") == 0) shops.emplace_back(found.cFileName);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  EXPECT_EQ(shops, std::vector<std::wstring>{L"Shop.URL"});
 
   // The cleaner protects the ticked favourites' sites only.
   const wchar_t* kept[] = {L"http://blog.example.net/img/a.gif",
