@@ -76,6 +76,7 @@ bool Win32FileSystem::CopyOver(const std::wstring& from, const std::wstring& to)
   left_.SweepFolderOnce(to);
   ReplaceOptions options;
   options.createMissing = true;
+  options.flush = false;  // as CopyFileW: an icon's copy is made again from the cache
   return ReplaceWholeFile(to, bytes, options).ok();
 }
 

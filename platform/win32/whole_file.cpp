@@ -47,14 +47,15 @@ FileHandle CreateCopyBeside(const std::wstring& path, std::wstring& temp, DWORD&
   return FileHandle();
 }
 
-// Writes, flushes and closes the copy; on a failure it is gone again.
-Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD attributes,
+// Writes the copy, flushes it when asked and closes it; on a failure it is gone again.
+Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD attributes, bool flush,
                    std::wstring& temp) {
   DWORD error = ERROR_PATH_NOT_FOUND;
   FileHandle file = CreateCopyBeside(path, temp, error);
   if (!file) return LastErrorStatus(L"Cannot create a file beside " + path, error);
   Status written = WriteAll(file.get(), bytes, temp);
-  if (written && !FlushFileBuffers(file.get())) written = LastErrorStatus(L"Cannot flush " + temp);
+  if (written && flush && !FlushFileBuffers(file.get()))
+    written = LastErrorStatus(L"Cannot flush " + temp);
   file.reset();
   if (written && attributes != 0) SetFileAttributesW(temp.c_str(), attributes);
   if (!written) RemoveCopy(temp);
@@ -247,7 +248,9 @@ Status ReplaceWholeFile(const std::wstring& path, const std::string& bytes,
     return LastErrorStatus(L"Cannot replace " + path, ERROR_ACCESS_DENIED);
 
   std::wstring temp;
-  if (Status written = WriteBeside(path, bytes, exists ? old & kKeptAttributes : 0, temp); !written)
+  if (Status written =
+          WriteBeside(path, bytes, exists ? old & kKeptAttributes : 0, options.flush, temp);
+      !written)
     return written;
   Status carried = Status::Ok();
   if (exists && options.carryAccessList) carried = CarryAccessList(path, temp);

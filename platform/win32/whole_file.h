@@ -54,13 +54,17 @@ struct ReplaceOptions {
   bool carryAccessList = false;
   // The old file's alternate streams (a download's zone mark, for one).
   bool carryStreams = false;
+  // The copy's bytes flushed to the disk before the rename, so that a crash of the system
+  // leaves the old bytes or the new, never an empty file. A copy that can be made again from
+  // where it came from (an icon from the cache) is not worth the wait.
+  bool flush = true;
 };
 
 // Replaces the whole file in one step: refuses a folder and a read-only file (some file
 // systems, and Wine running as root, would let the rename through); writes
-// "<path>.<process id>-<n>.tmp" beside it (so the rename stays on one volume), flushes it and
-// gives it the old file's hidden, system and archive attributes and what `options` carry;
-// then renames it over the file with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
+// "<path>.<process id>-<n>.tmp" beside it (so the rename stays on one volume), flushes it (see
+// ReplaceOptions) and gives it the old file's hidden, system and archive attributes and what
+// `options` carry; then renames it over the file with MoveFileExW(MOVEFILE_REPLACE_EXISTING |
 // MOVEFILE_WRITE_THROUGH). Whatever happens, the file holds its old bytes or the new ones, and
 // on a failure no copy is left. A hard link or a link to a file at `path` is replaced as a
 // name: what it pointed to keeps its bytes.
