@@ -3,7 +3,8 @@
 // its control, no two controls of one container overlap unless they do in the table (a check
 // box on a frame's edge, a page on the tab strip), every caption keeps air to its frame's border,
 // rows and columns stay in line, a wrapped label stays in its row, and at 96 DPI with the face
-// the table was drawn for the places are the table's.
+// the table was drawn for the places are the table's. The cleaner's window likewise, started at
+// each DPI: its texts fit, and its progress bar is centred.
 //
 // The default runs each language with its usual font, English with 9-point message fonts of
 // Arial's widths and of DejaVu Sans, and Japanese in the fixed-pitch IPA face;
@@ -22,6 +23,7 @@
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/setting_layout.h"
 #include "tests/win32/support/harness.h"
+#include "tools/utf8.h"
 
 namespace wisket {
 namespace {
@@ -286,54 +288,6 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
   UseMessageFont(L"");
 }
 
-// The cleaner's window: each phase's label fits the window right of the label's left edge, and
-// Cancel's caption its button, in both languages and each message font of the matrix.
-TEST(LayoutTest, TheCleanersTextsFitItsWindowInEitherLanguage) {
-  const char* matrix = std::getenv("WISKET_LAYOUT_MATRIX");
-  const bool full = matrix && std::string(matrix) == "full";
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring reportPath = std::wstring(temp) + L"wisket-cleaner-layout.txt";
-  SetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", reportPath.c_str());
-  struct Run {
-    Language language;
-    const wchar_t* messageFace;
-    bool full;
-  } const kRuns[] = {{Language::Inherited, L"", false},
-                     {Language::Japanese, L"", false},
-                     {Language::Inherited, L"DejaVu Sans", true},
-                     {Language::Japanese, L"IPAGothic", true}};
-  for (const Run& run : kRuns) {
-    if (run.full && !full) continue;
-    SCOPED_TRACE(run.language == Language::Japanese ? "Japanese" : "English");
-    UseMessageFont(run.messageFace);
-    DeleteFileW(reportPath.c_str());
-    // Every phase runs: history, cookies and old caches are on.
-    ProgramFolder folder(std::string(" 99 \r\n\r\n\r\n100\r\n40\r\n"));
-    ASSERT_TRUE(folder.ok());
-    Process cleaner = Process::Start(folder.Cleaner(), run.language);
-    ASSERT_TRUE(cleaner.WaitForExit(60000).has_value());
-    const std::string report = ReadBytes(reportPath).value_or("");
-    std::istringstream lines(report);
-    int seen = 0;
-    for (std::string line; std::getline(lines, line); ++seen) {
-      SCOPED_TRACE(line);
-      std::istringstream words(line);
-      std::string control;
-      int needWidth = 0, needHeight = 0, width = 0, height = 0, dpi = 0;
-      if (line.rfind("bar ", 0) == 0) {
-        --seen;
-        continue;
-      }
-      ASSERT_TRUE(words >> control >> needWidth >> needHeight >> width >> height >> dpi);
-      EXPECT_LE(needWidth, width) << "cut off";
-      EXPECT_LE(needHeight, height) << "cut off";
-    }
-    EXPECT_GE(seen, 2 * 8) << "a line per control for each phase's label";
-  }
-  UseMessageFont(L"");
-}
-
 // The screen's DPI as a program started from now on reads it.
 void ScreenDpi(int dpi) {
   HKEY key;
@@ -346,37 +300,71 @@ void ScreenDpi(int dpi) {
   RegCloseKey(key);
 }
 
-// The progress bar, started at each DPI and moved to another: its frame keeps the same margin
-// left and right (within a pixel), as the window's twips give it.
-TEST(LayoutTest, TheProgressBarIsCentredAtEveryDpi) {
+// The cleaner's window, started at each DPI: each phase's label fits the window right of the
+// label's left edge, Cancel's caption its button, and the progress bar keeps the same margin
+// left and right (within a pixel), in both languages and each message font of the matrix.
+TEST(LayoutTest, TheCleanersTextsFitAndItsBarIsCentredInEitherLanguageAtEveryDpi) {
+  const char* matrix = std::getenv("WISKET_LAYOUT_MATRIX");
+  const bool full = matrix && std::string(matrix) == "full";
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring reportPath = std::wstring(temp) + L"wisket-bar.txt";
+  const std::wstring reportPath = std::wstring(temp) + L"wisket-cleaner-layout.txt";
   SetEnvironmentVariableW(L"WISKET_LAYOUT_REPORT", reportPath.c_str());
-  for (int dpi : {96, 144, 192}) {
-    SCOPED_TRACE(testing::Message() << dpi << " DPI");
-    ScreenDpi(dpi);
-    DeleteFileW(reportPath.c_str());
-    ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n100\r\n40\r\n"));
-    ASSERT_TRUE(folder.ok());
-    Process cleaner = Process::Start(folder.Cleaner());
-    ASSERT_TRUE(cleaner.WaitForExit(60000).has_value());
-    std::istringstream lines(ReadBytes(reportPath).value_or(""));
-    int bars = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("bar ", 0) != 0) continue;
-      SCOPED_TRACE(line);
-      std::istringstream words(line.substr(4));
-      int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0, drawnDpi = 0;
-      ASSERT_TRUE(words >> left >> top >> right >> bottom >> width >> height >> drawnDpi);
-      ++bars;
-      EXPECT_EQ(drawnDpi, dpi);
-      EXPECT_NEAR(left, width - right, 1) << "left and right margins";
-      EXPECT_EQ(left, MulDiv(210, dpi, 1440));
+  struct Run {
+    Language language;
+    const wchar_t* messageFace;
+    bool full;
+  } const kRuns[] = {{Language::Inherited, L"", false},
+                     {Language::Japanese, L"", false},
+                     {Language::Inherited, L"Liberation Sans", false},
+                     {Language::Inherited, L"DejaVu Sans", false},
+                     {Language::Japanese, L"IPAGothic", false},
+                     {Language::Inherited, L"IPAGothic", true}};
+  for (const Run& run : kRuns) {
+    if (run.full && !full) continue;
+    SCOPED_TRACE(testing::Message()
+                 << (run.language == Language::Japanese ? "Japanese " : "English ")
+                 << tools::ToUtf8(run.messageFace));
+    ASSERT_TRUE(!*run.messageFace || FontInstalled(run.messageFace));
+    UseMessageFont(run.messageFace);
+    for (int dpi : {96, 144, 192}) {
+      SCOPED_TRACE(testing::Message() << dpi << " DPI");
+      ScreenDpi(dpi);
+      DeleteFileW(reportPath.c_str());
+      // Every phase runs: history, cookies and old caches are on.
+      ProgramFolder folder(std::string(" 99 \r\n\r\n\r\n100\r\n40\r\n"));
+      ASSERT_TRUE(folder.ok());
+      Process cleaner = Process::Start(folder.Cleaner(), run.language);
+      ASSERT_TRUE(cleaner.WaitForExit(60000).has_value());
+      std::istringstream lines(ReadBytes(reportPath).value_or(""));
+      int texts = 0, bars = 0;
+      for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        std::istringstream words(line);
+        std::string control;
+        words >> control;
+        if (control == "bar") {
+          int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0, drawnDpi = 0;
+          ASSERT_TRUE(words >> left >> top >> right >> bottom >> width >> height >> drawnDpi);
+          ++bars;
+          EXPECT_EQ(drawnDpi, dpi);
+          EXPECT_NEAR(left, width - right, 1) << "left and right margins";
+          EXPECT_EQ(left, MulDiv(210, dpi, 1440));
+          continue;
+        }
+        int needWidth = 0, needHeight = 0, width = 0, height = 0, drawnDpi = 0;
+        ASSERT_TRUE(words >> needWidth >> needHeight >> width >> height >> drawnDpi);
+        ++texts;
+        EXPECT_EQ(drawnDpi, dpi);
+        EXPECT_LE(needWidth, width) << "cut off";
+        EXPECT_LE(needHeight, height) << "cut off";
+      }
+      EXPECT_GE(texts, 2 * 8) << "a line per control for each phase's label";
+      EXPECT_GE(bars, 1) << "the bar was drawn";
     }
-    EXPECT_GE(bars, 1) << "the bar was drawn";
   }
   ScreenDpi(96);
+  UseMessageFont(L"");
 }
 
 }  // namespace
