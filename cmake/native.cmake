@@ -28,6 +28,11 @@ add_executable(unit_tests ${WISKET_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE wisket_doubles wisket_oracles GTest::gtest GTest::gtest_main)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${WISKET_TEST_TIMEOUT})
 
+# Which folder may include which (docs/architecture.md): the check the lint runs, over this tree
+# and over planted includes against the arrows.
+add_test(NAME include_arrows_test
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/include_arrows_test.py)
+
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   file(GLOB WISKET_BENCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)

@@ -20,7 +20,6 @@
 // After <windows.h>.
 #include <wininet.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -28,7 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/fetch_protocol.h"
+#include "platform/win32/url_cache.h"
 #include "tools/utf8.h"
 
 namespace {
@@ -76,57 +75,14 @@ int Fail(const std::string& what) {
   return 1;
 }
 
-void Copy(const void* block, std::vector<Entry>& all) {
-  const auto* info = static_cast<const INTERNET_CACHE_ENTRY_INFOW*>(block);
-  all.push_back({info->lpszSourceUrlName ? info->lpszSourceUrlName : L"", info->CacheEntryType});
-}
-
-// Walks the whole cache; fetch(sizing, call, copy) makes one fetch by either protocol.
-template <typename Fetch>
-std::vector<Entry> Enumerate(Fetch&& fetch) {
+// The whole cache, fetched by the adapter the cleaner uses, in either of its ways.
+std::vector<Entry> Enumerate(wisket::win32::Win32UrlCache::Fetching fetching) {
+  wisket::win32::Win32UrlCache cache(fetching);
   std::vector<Entry> all;
-  HANDLE find = nullptr;
-  auto copy = [&all](const void* block) { Copy(block, all); };
-  auto first = [&find](void* block, std::uint32_t& size) {
-    DWORD n = size;
-    HANDLE h =
-        FindFirstUrlCacheEntryW(nullptr, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
-    size = n;
-    if (h != nullptr) find = h;
-    return h != nullptr;
-  };
-  auto next = [&find](void* block, std::uint32_t& size) {
-    DWORD n = size;
-    BOOL ok = FindNextUrlCacheEntryW(find, static_cast<INTERNET_CACHE_ENTRY_INFOW*>(block), &n);
-    size = n;
-    return ok != FALSE;
-  };
-  if (fetch(wisket::SizingCall::MustAskForBuffer, first, copy)) {
-    while (fetch(wisket::SizingCall::SizeOnly, next, copy)) {
-    }
-  }
-  FindCloseUrlCache(find);
-  return all;
-}
-
-void* Allocate(std::uint32_t size) { return LocalAlloc(LMEM_FIXED, size); }
-void Release(void* block) { LocalFree(block); }
-std::uint32_t LastError() { return GetLastError(); }
-
-// The two-call walk: for every entry a sizing call, a block of exactly that size, the call.
-std::vector<Entry> EnumerateSized() {
-  return Enumerate([](wisket::SizingCall sizing, auto& call, auto& copy) {
-    return wisket::FetchSized(sizing, call, LastError, Allocate, Release, copy);
-  });
-}
-
-// The cleaner's walk: one call per entry into a block kept for the whole walk.
-std::vector<Entry> EnumerateOneCall() {
-  wisket::KeptBlock kept;
-  std::vector<Entry> all = Enumerate([&kept](wisket::SizingCall sizing, auto& call, auto& copy) {
-    return wisket::FetchInto(kept, sizing, call, LastError, Allocate, Release, copy);
-  });
-  if (kept.data != nullptr) Release(kept.data);
+  wisket::UrlCacheEntry entry;
+  for (bool more = cache.FindFirst(entry); more; more = cache.FindNext(entry))
+    all.push_back({entry.SourceUrl, entry.EntryType});
+  cache.FindClose();
   return all;
 }
 
@@ -192,7 +148,9 @@ int wmain(int argc, wchar_t** argv) {
   std::unique_ptr<FloorWindow> shown;
   if (window) shown = std::make_unique<FloorWindow>();
   const DWORD started = GetTickCount();
-  const std::vector<Entry> all = oneCall ? EnumerateOneCall() : EnumerateSized();
+  const std::vector<Entry> all =
+      Enumerate(oneCall ? wisket::win32::Win32UrlCache::Fetching::KeptBlock
+                        : wisket::win32::Win32UrlCache::Fetching::TwoCalls);
   const DWORD enumerated = GetTickCount();
   std::size_t deletes = 0;
   for (const Entry& e : all) {

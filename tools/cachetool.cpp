@@ -30,9 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/file_time.h"
 #include "tools/utf8.h"
 
 namespace {
+
+using wisket::win32::FromFileTime;
+using wisket::win32::ToFileTime;
 
 using wisket::tools::FromUtf8;
 using wisket::tools::ToUtf8;
@@ -51,17 +55,6 @@ int Fail(const std::wstring& what) {
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
             nullptr);
   return 1;
-}
-
-FILETIME ToFileTime(std::uint64_t v) {
-  FILETIME t;
-  t.dwLowDateTime = static_cast<DWORD>(v);
-  t.dwHighDateTime = static_cast<DWORD>(v >> 32);
-  return t;
-}
-
-std::uint64_t FromFileTime(const FILETIME& t) {
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 std::uint64_t UtcNow() {

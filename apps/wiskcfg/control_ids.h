@@ -3,7 +3,7 @@
 // ids. Programs that drive the window from outside (the GUI tests) find controls by these.
 #include <windows.h>
 
-#include "settings/frm_setting.h"
+#include "platform/setting_view.h"
 
 namespace wisket::win32 {
 

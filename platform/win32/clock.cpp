@@ -2,20 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/file_time.h"
+
 namespace wisket::win32 {
 
 namespace {
-
-FILETIME ToFileTime(std::uint64_t value) {
-  FILETIME ft;
-  ft.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFu);
-  ft.dwHighDateTime = static_cast<DWORD>(value >> 32);
-  return ft;
-}
-
-std::uint64_t FromFileTime(const FILETIME& ft) {
-  return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
 
 SYSTEMTIME ToSystemTime(const SystemTime& t) {
   SYSTEMTIME st;

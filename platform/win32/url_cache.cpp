@@ -2,6 +2,8 @@
 
 #include <wininet.h>
 
+#include "platform/win32/file_time.h"
+
 namespace wisket::win32 {
 
 // The entry types of UrlCacheEntry are the platform's own; they pass through unchanged.
@@ -11,18 +13,14 @@ static_assert(kUrlHistoryCacheEntry == URLHISTORY_CACHE_ENTRY);
 
 namespace {
 
-std::uint64_t ToUint64(const FILETIME& t) {
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
 // Copies the fields the cleaner uses; the strings point into the block, so they are copied too.
 void CopyRecord(const void* block, UrlCacheEntry& entry) {
   const auto* info = static_cast<const INTERNET_CACHE_ENTRY_INFOW*>(block);
   entry.SourceUrl = info->lpszSourceUrlName ? info->lpszSourceUrlName : L"";
   entry.LocalFileName = info->lpszLocalFileName ? info->lpszLocalFileName : L"";
   entry.EntryType = info->CacheEntryType;
-  entry.ExpireTime = ToUint64(info->ExpireTime);
-  entry.LastAccessTime = ToUint64(info->LastAccessTime);
+  entry.ExpireTime = FromFileTime(info->ExpireTime);
+  entry.LastAccessTime = FromFileTime(info->LastAccessTime);
   entry.Size = (static_cast<std::uint64_t>(info->dwSizeHigh) << 32) | info->dwSizeLow;
 }
 
@@ -40,8 +38,10 @@ Win32UrlCache::~Win32UrlCache() {
 
 template <typename Call>
 bool Win32UrlCache::Fetch(SizingCall sizing, Call&& call, UrlCacheEntry& entry) {
-  return FetchInto(kept_, sizing, call, LastError, Allocate, Release,
-                   [&entry](const void* block) { CopyRecord(block, entry); });
+  auto copy = [&entry](const void* block) { CopyRecord(block, entry); };
+  if (fetching_ == Fetching::TwoCalls)
+    return FetchSized(sizing, call, LastError, Allocate, Release, copy);
+  return FetchInto(kept_, sizing, call, LastError, Allocate, Release, copy);
 }
 
 bool Win32UrlCache::FindFirst(UrlCacheEntry& entry) {

@@ -2,7 +2,8 @@
 // The URL cache over WinINet's wide functions (namespace wisket::win32). Every fetch is one call
 // into a LocalAlloc block kept for the life of the adapter (FetchInto of
 // platform/fetch_protocol.h), a second one only for a record larger than the block; each record
-// is copied out before the block is used again.
+// is copied out before the block is used again. The floor tool times the two-call form too
+// (FetchSized: a sizing call, then a block of exactly that size).
 #include <windows.h>
 
 #include "platform/fetch_protocol.h"
@@ -12,7 +13,8 @@ namespace wisket::win32 {
 
 class Win32UrlCache final : public UrlCache {
  public:
-  Win32UrlCache() = default;
+  enum class Fetching { KeptBlock, TwoCalls };
+  explicit Win32UrlCache(Fetching fetching = Fetching::KeptBlock) : fetching_(fetching) {}
   ~Win32UrlCache() override;  // closes an enumeration left open
   Win32UrlCache(const Win32UrlCache&) = delete;
   Win32UrlCache& operator=(const Win32UrlCache&) = delete;
@@ -27,6 +29,7 @@ class Win32UrlCache final : public UrlCache {
   template <typename Call>
   bool Fetch(SizingCall sizing, Call&& call, UrlCacheEntry& entry);
 
+  Fetching fetching_;
   HANDLE find_ = nullptr;  // the open enumeration, owned; null when none is open
   KeptBlock kept_;         // owned; grows to the largest record met
 };

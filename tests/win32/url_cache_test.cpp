@@ -125,6 +125,32 @@ TEST_F(UrlCacheTest, LongAndNonAnsiUrlsSurviveTheWideCalls) {
   EXPECT_TRUE(cache.Delete(wide));
 }
 
+// The floor tool's two-call form reads the very records the kept block does, a record larger
+// than the block among them.
+TEST_F(UrlCacheTest, TheTwoCallFormFetchesTheSameRecords) {
+  const std::string content = "cached bytes";
+  Seed(L"http://www.example.com/a.gif", NORMAL_CACHE_ENTRY, 5 * kSecond, 8 * kSecond, &content);
+  Seed(L"Cookie:me@example.com/", COOKIE_CACHE_ENTRY, 7, 0);
+  Seed(L"http://long.example/" + std::wstring(3000, L'p'), NORMAL_CACHE_ENTRY, 0, 0);
+  Win32UrlCache twoCalls(Win32UrlCache::Fetching::TwoCalls);
+  const auto kept = Enumerate(cache);
+  const auto sized = Enumerate(twoCalls);
+  ASSERT_EQ(kept.size(), 3u);
+  ASSERT_EQ(sized.size(), kept.size());
+  for (const auto& [url, k] : kept) {
+    SCOPED_TRACE(url.substr(0, 40));
+    ASSERT_EQ(sized.count(url), 1u);
+    const UrlCacheEntry& s = sized.at(url);
+    EXPECT_EQ(s.EntryType, k.EntryType);
+    EXPECT_EQ(s.LastAccessTime, k.LastAccessTime);
+    EXPECT_EQ(s.ExpireTime, k.ExpireTime);
+    EXPECT_EQ(s.LocalFileName, k.LocalFileName);
+  }
+  UrlCacheEntry e;
+  EXPECT_TRUE(twoCalls.GetEntryInfo(L"http://www.example.com/a.gif", e));
+  EXPECT_FALSE(twoCalls.GetEntryInfo(L"http://nowhere.example/", e));
+}
+
 TEST_F(UrlCacheTest, DeletingDuringTheEnumerationVisitsEveryEntryOnce) {
   for (int i = 0; i < 300; ++i)
     Seed(L"http://h" + std::to_wstring(i % 7) + L".example/" + std::to_wstring(i),

@@ -19,14 +19,10 @@ bool InCache(const std::wstring& url) {
   return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
 }
 
-FILETIME ToFileTime(std::uint64_t value) {
-  return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
-}
-
 std::uint64_t UtcNow() {
   FILETIME t;
   GetSystemTimeAsFileTime(&t);
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  return win32::FromFileTime(t);
 }
 
 // A commit over an existing entry replaces it, type included, so no delete is needed first.

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/file_time.h"
+
 namespace wisket::wintest {
 
 // The login name the cleaner's history forms carry, or empty.
 std::wstring LoginName();
 bool InCache(const std::wstring& url);
-FILETIME ToFileTime(std::uint64_t value);
+using win32::ToFileTime;
 std::uint64_t UtcNow();
 
 // Commits an entry (replacing one of the same URL); a refusal is a test failure.

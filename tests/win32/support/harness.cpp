@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tools/started_window.h"
+
 namespace wisket::wintest {
 namespace {
 
@@ -534,13 +536,7 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
 }
 
 HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, bool visibleOnly) {
-  for (HWND window : TopLevelWindows(pid)) {
-    if (visibleOnly && !IsWindowVisible(window)) continue;
-    if (className && ClassName(window) != className) continue;
-    if (caption && Text(window) != caption) continue;
-    return window;
-  }
-  return nullptr;
+  return timing::FindTopWindow(pid, className, caption, visibleOnly);
 }
 
 HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, DWORD timeoutMs,
@@ -551,29 +547,9 @@ HWND WaitForTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption
   return found;
 }
 
-std::wstring ClassName(HWND window) {
-  wchar_t buffer[256] = {};
-  int n = GetClassNameW(window, buffer, ARRAYSIZE(buffer));
-  return std::wstring(buffer, n > 0 ? n : 0);
-}
+std::wstring ClassName(HWND window) { return timing::WindowClass(window); }
 
-std::wstring Text(HWND window) {
-  DWORD_PTR length = 0;
-  if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) {
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR got = 0;
-    if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                            SMTO_ABORTIFHUNG, 1000, &got)) {
-      text.resize(std::min<size_t>(got, length));
-      return text;
-    }
-  }
-  // A program busy between its event checks answers no message; the text the window manager
-  // keeps for the window needs no answer.
-  wchar_t buffer[1024] = {};
-  int n = InternalGetWindowText(window, buffer, ARRAYSIZE(buffer));
-  return std::wstring(buffer, n > 0 ? n : 0);
-}
+std::wstring Text(HWND window) { return timing::WindowText(window); }
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> children;
