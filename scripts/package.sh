@@ -13,7 +13,7 @@
 #    always takes from its system folder (the others are delay-loaded); the settings file byte
 #    for byte as apps/common/Wiskrun.set; the help file as the build made it, with both
 #    popup-topic files in its file list (chmls); the text as docs/ReadMe.txt with CR LF line
-#    ends; then, under Wine (scripts/wine-run.sh), the
+#    ends; each program's size within a tenth of the range the README gives; then, under Wine (scripts/wine-run.sh), the
 #    cleaner run from that folder to its end with exit code 0 on an empty cache, and the
 #    settings program opened there and closed again, neither changing the folder.
 # Prints the zips' paths, and stops with a message naming the failure at the first one.
@@ -55,6 +55,17 @@ check_package() {
   for exe in Wiskrun.exe Wiskcfg.exe; do
     [ "$(pe_machine "$folder/$exe")" = "$machine" ] ||
       fail "$zip: $exe is not a program for machine $machine"
+  done
+  # The README says how large the programs are ("of about <low> to <high> KB"): each within a
+  # tenth of that range, so that the figure is corrected when the programs grow or shrink.
+  local range low high kb
+  range=$(sed -n 's/.*of about \([0-9]*\) to \([0-9]*\) KB.*/\1 \2/p' README.md | head -n 1)
+  read -r low high <<<"$range"
+  [ -n "${low:-}" ] && [ -n "${high:-}" ] || fail "README.md names no program size (of about N to M KB)"
+  for exe in Wiskrun.exe Wiskcfg.exe; do
+    kb=$(($(stat -c %s "$folder/$exe") / 1024))
+    [ "$kb" -ge $((low * 9 / 10)) ] && [ "$kb" -le $((high * 11 / 10)) ] ||
+      fail "$zip: $exe is $kb KB, while README.md says about $low to $high KB"
   done
   # Known DLLs: the loader takes them from the system folder whatever lies beside the program.
   local known=' advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll '
