@@ -104,10 +104,10 @@ class FaultyProfileFiles final : public ProfileFiles {
     return inner_.Replace(file, bytes);
   }
   void BeginWrites() override { inner_.BeginWrites(); }
-  Status Lock() override {
+  Status LockWithin(std::uint32_t waitMs) override {
     if (const Faults::Plan* fault = faults.ShouldFail("Lock"))
-      return InjectedFailure(L"", *fault, 258, L"The wait operation timed out.");
-    return inner_.Lock();
+      return InjectedFailure(L"", *fault, kLockTimedOut, L"The wait operation timed out.");
+    return inner_.LockWithin(waitMs);
   }
   void Unlock() override { inner_.Unlock(); }
 

@@ -400,9 +400,13 @@ Status MemoryProfileFiles::Replace(const std::wstring& file, const std::string& 
   return Status::Ok();
 }
 
-Status MemoryProfileFiles::Lock() {
+Status MemoryProfileFiles::LockWithin(std::uint32_t waitMs) {
   if (const Faults::Plan* fault = faults.ShouldFail("Lock"))
     return Status::Fail(fault->Words(L"The wait operation timed out."), fault->Code(258));
+  if (heldElsewhere) {
+    waitedMs += waitMs;
+    return Status::Fail(L"The wait operation timed out.", kLockTimedOut);
+  }
   if (locked) return Status::Fail(L"The lock is already held.", 288);
   locked = true;
   return Status::Ok();

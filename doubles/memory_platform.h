@@ -130,7 +130,7 @@ class MemoryProfileFiles final : public ProfileFiles {
     return Read(file, bytes);
   }
   Status Replace(const std::wstring& file, const std::string& bytes) override;
-  Status Lock() override;
+  Status LockWithin(std::uint32_t waitMs) override;
   void Unlock() override;
   void BeginWrites() override {
     ++rounds;
@@ -145,6 +145,9 @@ class MemoryProfileFiles final : public ProfileFiles {
   bool locked = false;
   int replacedUnlocked = 0;  // replacements made without the lock held
   int rounds = 0;            // BeginWrites calls
+  // Another program holds the lock for good: every take waits its whole time and fails.
+  bool heldElsewhere = false;
+  std::uint64_t waitedMs = 0;  // the time spent waiting for the lock, in all
 
  private:
   MemoryFileSystem& files_;

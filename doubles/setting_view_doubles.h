@@ -2,6 +2,7 @@
 // Stand-ins for the settings window and its tree page where a test drives the form's logic
 // and looks only at files, the shell and the cache.
 #include <string>
+#include <vector>
 
 #include "platform/tree_page.h"
 #include "settings/frm_setting.h"
@@ -9,7 +10,7 @@
 namespace wisket::testing {
 
 // A window that shows nothing and counts the message boxes it was asked for.
-class QuietSettingView final : public SettingView {
+class QuietSettingView : public SettingView {
  public:
   void SetEnabled(Ctl, bool) override {}
   void SetValue(Ctl, int) override {}
@@ -23,6 +24,8 @@ class QuietSettingView final : public SettingView {
   void SetPointer(Pointer) override {}
   void ShowMessage(const std::wstring&, const std::wstring&, MessageStyle) override { ++boxes; }
   void Close() override {}
+  void ShowProgress(const std::wstring&) override {}
+  void AnswerEvents() override {}
   int boxes = 0;
 };
 
@@ -32,7 +35,7 @@ class EmptyTreePage final : public TreePage {
   int NodeCount() const override { return 0; }
   void LoadTree(const std::wstring&) override {}
   bool MarksChanged() const override { return false; }
-  void WriteMarks() override {}
+  std::vector<UnwrittenShortcut> WriteMarks(const MarkProgress&) override { return {}; }
 };
 
 }  // namespace wisket::testing

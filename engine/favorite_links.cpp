@@ -102,7 +102,14 @@ RootClass Classify(const std::wstring& link, ExceptionOrganizations& organizatio
 
 }  // namespace
 
-void CollectFavorites(RunContext& run) { CollectFavorites(run, LocalizeIcon); }
+void CollectFavorites(RunContext& run) {
+  // A wait for the shortcuts' lock lets the window answer Cancel.
+  run.State.Shortcuts.WhileWaiting([&run] { run.View.ProcessPendingEvents(); });
+  CollectFavorites(run, [&run](Platform& sys, const std::wstring& shortcut,
+                               const std::wstring& address, const std::wstring& favorites) {
+    return LocalizeIcon(sys, run.State.Shortcuts, shortcut, address, favorites);
+  });
+}
 
 void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   Platform& sys = run.Sys;

@@ -89,8 +89,8 @@ bool CopyCachedFile(Platform& sys, std::wstring& address, const std::wstring& fo
   return true;
 }
 
-bool LocalizeIcon(Platform& sys, const std::wstring& shortcut, const std::wstring& address,
-                  const std::wstring& favoritesFolder) {
+bool LocalizeIcon(Platform& sys, ShortcutWrites& writes, const std::wstring& shortcut,
+                  const std::wstring& address, const std::wstring& favoritesFolder) {
   std::wstring iconFolder = favoritesFolder + kIconFolderName;
   switch (FindIconEntry(sys.Files, favoritesFolder)) {
     case IconEntry::Folder:
@@ -108,8 +108,9 @@ bool LocalizeIcon(Platform& sys, const std::wstring& shortcut, const std::wstrin
   if (!CopyCachedFile(sys, name, iconFolder)) return false;
   // Both keys in one replacement, so that no shortcut ever points at the copy with the web
   // icon's index.
-  return WriteShortcutKeys(sys.Profiles, sys.Ansi, shortcut, kShortcutSection,
-                           {{kIconFileKey, iconFolder + name}, {kIconIndexKey, L"0"}})
+  return writes
+      .Write(sys.Profiles, sys.Ansi, shortcut, kShortcutSection,
+             {{kIconFileKey, iconFolder + name}, {kIconIndexKey, L"0"}})
       .ok();
 }
 

@@ -9,15 +9,17 @@
 
 #include "platform/platform.h"
 #include "support/favorites.h"
+#include "support/shortcut.h"
 
 namespace wisket {
 
 // Copies the cached icon of `address` into favoritesFolder + "Icon\" (creating that folder
 // hidden when it is missing) and points the shortcut's IconFile at the copy, IconIndex at 0.
 // False, with the shortcut untouched, when the icon is not cached, its name is not a plain file
-// name, the icon folder cannot be had, or the copy fails.
-bool LocalizeIcon(Platform& sys, const std::wstring& shortcut, const std::wstring& address,
-                  const std::wstring& favoritesFolder);
+// name, the icon folder cannot be had, or the copy fails; a shortcut that cannot be written is
+// also kept by `writes`.
+bool LocalizeIcon(Platform& sys, ShortcutWrites& writes, const std::wstring& shortcut,
+                  const std::wstring& address, const std::wstring& favoritesFolder);
 
 // Copies the cache's local file for `address` into `folder` (ending in "\") under the flat
 // name; on true `address` has been replaced by that name, on false it is unchanged.

@@ -12,6 +12,7 @@
 #include "platform/run_view.h"
 #include "support/files.h"
 #include "support/settings_file.h"
+#include "support/shortcut.h"
 
 namespace wisket {
 
@@ -46,6 +47,9 @@ struct RunState {
   RunRecord* Record = nullptr;
   // Every phase decides as in a run, but nothing is deleted and no file is written.
   bool Preview = false;
+  // The run's shortcut writes (the icons' localisation): one wait for the lock in the whole
+  // run, and every shortcut that could not be written, for the run's record.
+  ShortcutWrites Shortcuts;
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.

@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.cache.Add(address, kNormalCacheEntry, 0, 0, cached);
 
   Snapshot before = Take(p.files);
-  const bool localised = LocalizeIcon(p.sys, shortcut, address, fav);
+  ShortcutWrites writes;
+  const bool localised = LocalizeIcon(p.sys, writes, shortcut, address, fav);
   Snapshot after = Take(p.files);
 
   // What may change: the icon folder appears (hidden) when it was missing; on success the copy

@@ -33,9 +33,15 @@ class ProfileFiles {
   // it, a folder is swept once for the life of the service (once per cleaning run).
   virtual void BeginWrites() = 0;
   // The lock both programs take around one file's read-modify-replace, held for that one file.
-  // Fails when it cannot be had in a few seconds; then nothing is written.
-  virtual Status Lock() = 0;
+  // Waits at most waitMs for it (0: only tries); fails with kLockTimedOut as its code when it
+  // is still held, with another code when it cannot be had at all. Nothing is written then.
+  virtual Status LockWithin(std::uint32_t waitMs) = 0;
+  // One wait of a few seconds.
+  Status Lock() { return LockWithin(kLockWaitMs); }
   virtual void Unlock() = 0;
+
+  static constexpr std::uint32_t kLockWaitMs = 10000;
+  static constexpr std::uint32_t kLockTimedOut = 258;  // the platform's "wait timed out"
 };
 
 }  // namespace wisket

@@ -84,6 +84,12 @@ class SettingView {
   virtual void ShowMessage(const std::wstring& text, const std::wstring& title,
                            MessageStyle style) = 0;
   virtual void Close() = 0;
+  // During a long OK: a line saying how far it is ("Saving 312 of 1,000 favorites..."), or
+  // none when empty.
+  virtual void ShowProgress(const std::wstring& text) = 0;
+  // During a long OK: lets the window repaint and answer the system, taking none of the user's
+  // input meanwhile, so that nothing changes and nothing closes the window half way.
+  virtual void AnswerEvents() = 0;
 };
 
 }  // namespace wisket

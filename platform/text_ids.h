@@ -30,6 +30,29 @@
 #define IDS_WINDOW_NOT_CREATED 311
 #define IDS_SETTINGS_ENCODING 312
 
+// The settings program's OK: shortcuts whose marks could not be written (the report, each
+// file's reason, the advice for each reason), the day boxes' check, the marks' progress.
+#define IDS_MARKS_UNWRITTEN 320
+#define IDS_MARKS_MORE 321
+#define IDS_MARK_READ_ONLY 322
+#define IDS_MARK_IN_USE 323
+#define IDS_MARK_GONE 324
+#define IDS_MARK_DISK_FULL 325
+#define IDS_MARK_NOT_EDITABLE 326
+#define IDS_MARK_LOCK_HELD 327
+#define IDS_MARK_LOCK_FAILED 328
+#define IDS_MARK_OTHER 329
+#define IDS_ADVICE_READ_ONLY 330
+#define IDS_ADVICE_IN_USE 331
+#define IDS_ADVICE_GONE 332
+#define IDS_ADVICE_DISK_FULL 333
+#define IDS_ADVICE_NOT_EDITABLE 334
+#define IDS_ADVICE_LOCK_HELD 335
+#define IDS_ADVICE_LOCK_FAILED 336
+#define IDS_MARKS_CLEANER_NOT_STARTED 337
+#define IDS_DAY_BOX_NOT_A_NUMBER 338
+#define IDS_SAVING_MARKS 339
+
 // The favourites tree's own texts (350-359).
 #define IDS_TREE_NOT_ALL_SHOWN 350
 

@@ -95,6 +95,7 @@ std::vector<std::size_t> FavoritesTree::FillFolderNodes(const std::wstring& path
         nodes_[static_cast<std::size_t>(*parent)].Checked = true;
       } else {
         nodes_[static_cast<std::size_t>(*node)].Checked = false;
+        nodes_[static_cast<std::size_t>(*node)].MarkChecked = false;
       }
     } else if (entry.Attributes & attr::Directory) {
       if (AddNode(*parent, NodeKind::FolderNode, key, name, kFolderImage, kFolderImageIndex))
@@ -146,17 +147,30 @@ std::wstring FavoritesTree::ShortcutFile(int node) const {
   return favoritesPath_ + below + L".url";
 }
 
-void FavoritesTree::WriteMarks(int node) {
-  for (int child : Node(node).Children) {
-    const TreeNode& c = Node(child);
-    if (!c.Children.empty()) {
-      WriteMarks(child);
-    } else if (c.Kind == NodeKind::ShortcutNode) {
-      // A shortcut that cannot be written keeps its old mark, as the profile writer left it.
-      WriteShortcutKeys(profiles_, ansi_, ShortcutFile(child), kMarkSection,
-                        {{kMarkKey, MarkValue(c.Checked)}});
-    }
+std::vector<int> FavoritesTree::MarksToWrite() const {
+  std::vector<int> due;
+  for (int i = 0; i < NodeCount(); ++i) {
+    const TreeNode& n = Node(i);
+    if (n.Kind == NodeKind::ShortcutNode && n.Checked != n.MarkChecked) due.push_back(i);
   }
+  return due;
+}
+
+std::vector<UnwrittenShortcut> FavoritesTree::WriteMarks(const MarkProgress& progress) {
+  const std::vector<int> due = MarksToWrite();
+  ShortcutWrites writes;
+  std::size_t done = 0;
+  if (progress) writes.WhileWaiting([&] { progress(done, due.size()); });
+  for (int node : due) {
+    if (progress) progress(done, due.size());
+    TreeNode& n = nodes_[static_cast<std::size_t>(node)];
+    if (writes.Write(profiles_, ansi_, ShortcutFile(node), kMarkSection,
+                     {{kMarkKey, MarkValue(n.Checked)}}))
+      n.MarkChecked = n.Checked;
+    ++done;
+  }
+  if (progress) progress(done, due.size());
+  return writes.Unwritten();
 }
 
 }  // namespace wisket

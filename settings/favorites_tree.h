@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/icon_loader.h"
 #include "platform/profile_files.h"
+#include "platform/tree_page.h"
 #include "support/files.h"
 
 namespace wisket {
@@ -41,6 +42,9 @@ struct TreeNode {
   int Image = kIeImageIndex;
   std::wstring IconFile;  // the local icon file the shortcut names, until it is looked at
   bool Checked = false;
+  // A shortcut's tick as its file's mark gives it (a missing mark protects): its mark is
+  // written only when Checked differs. Taken over when the mark has been written.
+  bool MarkChecked = true;
   int Parent = -1;            // -1 for the root only
   std::vector<int> Children;  // in the order they were added
 };
@@ -66,8 +70,12 @@ class FavoritesTree {
   // A user's change of `node` to `checked`, as the window reports it.
   void UserCheck(int node, bool checked);
   void PropagateCheck(int node);
-  // Writes "Ex" = "On" or "Off" into every shortcut file below `node`.
-  void WriteMarks(int node);
+  // Writes "Ex" = "On" or "Off" into every shortcut whose tick differs from its mark, all in
+  // one round of writes; a shortcut with no mark that stays ticked is not written. Returns the
+  // shortcuts that could not be written (they keep their ticks for another call).
+  std::vector<UnwrittenShortcut> WriteMarks(const MarkProgress& progress = {});
+  // The shortcut nodes WriteMarks would write, in the tree's order.
+  std::vector<int> MarksToWrite() const;
   // The image of `node` as it is about to be shown: its local icon, loaded the first time any
   // node names that file, or the picture it had.
   int ShowImage(int node);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/text_ids.h"
+#include "settings/marks_report.h"
 #include "support/messages.h"
 
 namespace wisket {
@@ -25,6 +26,16 @@ constexpr BitBox kBitBoxes[] = {
 // Everything takes part in the day boxes' validation except the tree and the cancel button,
 // so that the user can always leave the window or look at the tree.
 bool CausesValidation(Ctl c) { return c != Ctl::trvBm && c != Ctl::cmdCancel; }
+
+// While the marks are written the window answers at least this often, and shows how far the
+// writes are once they have taken this long.
+constexpr std::uint32_t kAnswerEveryMs = 16;
+constexpr std::uint32_t kProgressAfterMs = 500;
+constexpr std::uint32_t kDayMs = 24 * 60 * 60 * 1000;
+
+std::uint32_t MsOfDay(const SystemTime& t) {
+  return ((t.Hour * 60u + t.Minute) * 60u + t.Second) * 1000u + t.Milliseconds;
+}
 
 }  // namespace
 
@@ -110,7 +121,11 @@ void frmSetting::TabStrip1_Click(int index) {
   SetPointer(Pointer::Hourglass);
   favoritesPath_ = sys_.Sh.SpecialFolder(kCsidlFavorites) + L"\\";
   if (favoritesPath_ == L"\\") {
-    view_.ShowMessage(sys_.Sh.LoadText(IDS_NO_FAVORITES), L"", MessageStyle::Warning);
+    // Said once: the page stays empty, and opening it again tells nothing new.
+    if (!favoritesMissingShown_)
+      view_.ShowMessage(sys_.Sh.LoadText(IDS_NO_FAVORITES), Caption(sys_.Sh),
+                        MessageStyle::Warning);
+    favoritesMissingShown_ = true;
     SetPointer(Pointer::Normal);
     return;
   }
@@ -119,7 +134,11 @@ void frmSetting::TabStrip1_Click(int index) {
 }
 
 void frmSetting::cmdOk_Click() {
-  if (closed_ || !ValidatePending()) return;
+  if (closed_ || saving_) return;
+  if (!ValidatePending()) {
+    ReportDayBox(failedDayBox_);
+    return;
+  }
   Shell& sh = sys_.Sh;
   SetPointer(Pointer::Hourglass);
   Settings settings;
@@ -148,7 +167,18 @@ void frmSetting::cmdOk_Click() {
     return;
   }
   lastOkFailed_ = false;
-  if (tree_.NodeCount() > 0 && tree_.MarksChanged()) tree_.WriteMarks();
+  if (tree_.NodeCount() > 0 && tree_.MarksChanged()) {
+    // A tick that could not be stored keeps the window open as a failed save does, and the
+    // cleaner is not started: it would delete what the user has just protected.
+    const std::vector<UnwrittenShortcut> unwritten = WriteMarks();
+    if (!unwritten.empty()) {
+      SetPointer(Pointer::Normal);
+      lastOkFailed_ = true;
+      sh.ReportError(Caption(sh),
+                     UnwrittenMarksReport(sh, unwritten, settings.Has(RunCleanerAfterOk)));
+      return;
+    }
+  }
   SetPointer(Pointer::Normal);
   Close();
   if (settings.Has(RunCleanerAfterOk)) {
@@ -162,7 +192,44 @@ void frmSetting::cmdOk_Click() {
   }
 }
 
-void frmSetting::cmdCancel_Click() { Close(); }
+std::vector<UnwrittenShortcut> frmSetting::WriteMarks() {
+  saving_ = true;
+  Clock& clock = sys_.Time;
+  const std::uint32_t start = MsOfDay(clock.LocalTime());
+  std::uint32_t answered = 0;
+  bool shown = false;
+  auto progress = [&](std::size_t done, std::size_t total) {
+    const std::uint32_t elapsed = (MsOfDay(clock.LocalTime()) + kDayMs - start) % kDayMs;
+    if (elapsed - answered < kAnswerEveryMs) return;
+    answered = elapsed;
+    if (elapsed >= kProgressAfterMs) {
+      const std::size_t current = done < total ? done + 1 : total;
+      view_.ShowProgress(FormatText(sys_.Sh.LoadText(IDS_SAVING_MARKS),
+                                    {GroupedCount(current), GroupedCount(total)}));
+      shown = true;
+    }
+    view_.AnswerEvents();
+  };
+  std::vector<UnwrittenShortcut> unwritten = tree_.WriteMarks(progress);
+  if (shown) view_.ShowProgress(L"");
+  saving_ = false;
+  return unwritten;
+}
+
+void frmSetting::ReportDayBox(int index) {
+  Shell& sh = sys_.Sh;
+  const std::wstring text =
+      FormatText(sh.LoadText(IDS_DAY_BOX_NOT_A_NUMBER),
+                 {PlainCaption(sh.LoadText(index == 0 ? IDS_LBL_DAY0 : IDS_LBL_DAY1)),
+                  PlainCaption(sh.LoadText(index == 0 ? IDS_CHK_LAP0 : IDS_CHK_LAP1)),
+                  Text(txtDay(index)), std::to_wstring(kDayMin), std::to_wstring(kDayMax)});
+  view_.ShowMessage(text, Caption(sh), MessageStyle::Warning);
+}
+
+void frmSetting::cmdCancel_Click() {
+  if (saving_) return;
+  Close();
+}
 
 void frmSetting::chkLAP_Click(int index) {
   const bool enabled = Value(chkLAP(index)) == Checked;
@@ -256,6 +323,7 @@ bool frmSetting::ValidatePending(int except) {
     }
     if (txtDay_Validate(i)) {
       view_.SetFocus(txtDay(i));
+      failedDayBox_ = i;
       return false;
     }
     validationDue_[i] = false;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/setting_view.h"
@@ -62,8 +63,11 @@ class frmSetting {
   // The tab with this index (1 or 2) has been selected.
   void TabStrip1_Click(int index);
   // Writes the settings file, then the marks, then starts the cleaner if asked, and closes.
-  // When the settings cannot be written the window stays open with everything the user
-  // entered, the report says what to do, and a box whose text cannot be stored gets the focus.
+  // When the settings or some marks cannot be written the window stays open with everything
+  // the user entered, no cleaner is started, the report says what to do, and a box whose text
+  // cannot be stored gets the focus. A day box that holds no number is named in a message.
+  // While the marks are written the window answers, shows how far they are once that takes
+  // half a second, and neither OK nor Cancel acts.
   void cmdOk_Click();
   void cmdCancel_Click();
 
@@ -85,7 +89,8 @@ class frmSetting {
   Pointer CurrentPointer() const { return pointer_; }
   const std::wstring& FavoritesPath() const { return favoritesPath_; }
   bool Closed() const { return closed_; }
-  // The program's exit code: 1 when the last OK failed (its report was shown), else 0.
+  // The program's exit code: 1 when the last OK failed (its report was shown: the settings or
+  // some marks not written, or the cleaner not started), else 0.
   int ExitCode() const { return lastOkFailed_ ? 1 : 0; }
   // The option byte the boxes give: ticked boxes only, so at most 127.
   std::uint8_t FlagsFromBoxes() const;
@@ -102,6 +107,8 @@ class frmSetting {
   bool ValidatePending(int except = -1);
   void SetPointer(Pointer pointer);
   void Close();
+  std::vector<UnwrittenShortcut> WriteMarks();
+  void ReportDayBox(int index);
 
   Platform& sys_;
   TreePage& tree_;
@@ -121,6 +128,9 @@ class frmSetting {
   std::wstring favoritesPath_;
   bool closed_ = false;
   bool lastOkFailed_ = false;
+  bool saving_ = false;  // the marks are being written
+  bool favoritesMissingShown_ = false;
+  int failedDayBox_ = 0;  // the day box whose validation failed last
 };
 
 }  // namespace wisket

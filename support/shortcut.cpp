@@ -21,24 +21,9 @@ int Base64Value(wchar_t c) {
   return -1;
 }
 
-// Holds the shared lock for one file's read-modify-replace.
-class ShortcutLock {
- public:
-  explicit ShortcutLock(ProfileFiles& files) : files_(files), status_(files.Lock()) {}
-  ~ShortcutLock() {
-    if (status_) files_.Unlock();
-  }
-  ShortcutLock(const ShortcutLock&) = delete;
-  ShortcutLock& operator=(const ShortcutLock&) = delete;
-  const Status& status() const { return status_; }
-
- private:
-  ProfileFiles& files_;
-  Status status_;
-};
-
 Status NotWritten(const std::wstring& file, const Status& why) {
-  return Status::Fail(L"Cannot write " + file + L": " + why.message(), why.code());
+  return Status::Fail(L"Cannot write " + file + L": " + why.message(), why.code())
+      .WithSystemText(why.systemText());
 }
 
 ShortcutKeys ParseShortcut(const std::string& bytes, CodePage& codes) {
@@ -102,17 +87,49 @@ std::wstring DecodeUtf7(const std::wstring& text) {
   return out;
 }
 
+Status ShortcutWrites::TakeLock(ProfileFiles& files) {
+  for (;;) {
+    const std::uint32_t slice = LockGivenUp() ? 0 : kSliceMs;
+    Status taken = files.LockWithin(slice);
+    if (taken || taken.code() != ProfileFiles::kLockTimedOut || slice == 0) return taken;
+    waitedMs_ += slice;
+    if (answer_) answer_();
+  }
+}
+
+Status ShortcutWrites::Failed(const std::wstring& file, ShortcutWriteStep step, const Status& why) {
+  Status failed = NotWritten(file, why);
+  unwritten_.push_back({file, step, failed});
+  return failed;
+}
+
+Status ShortcutWrites::Write(ProfileFiles& files, CodePage& codes, const std::wstring& file,
+                             const std::wstring& section, const std::vector<KeyValue>& keys) {
+  if (Status locked = TakeLock(files); !locked)
+    return Failed(file, ShortcutWriteStep::Lock, locked);
+  Status written = WriteLocked(files, codes, file, section, keys);
+  files.Unlock();
+  return written;
+}
+
+Status ShortcutWrites::WriteLocked(ProfileFiles& files, CodePage& codes, const std::wstring& file,
+                                   const std::wstring& section, const std::vector<KeyValue>& keys) {
+  std::string bytes;
+  if (Status read = files.Read(file, bytes); !read)
+    return Failed(file, ShortcutWriteStep::Read, read);
+  std::string edited = bytes;
+  if (Status edit = SetKeys(edited, codes, section, keys); !edit)
+    return Failed(file, ShortcutWriteStep::Edit, edit);
+  if (edited == bytes) return Status::Ok();
+  if (Status replaced = files.Replace(file, edited); !replaced)
+    return Failed(file, ShortcutWriteStep::Replace, replaced);
+  return Status::Ok();
+}
+
 Status WriteShortcutKeys(ProfileFiles& files, CodePage& codes, const std::wstring& file,
                          const std::wstring& section, const std::vector<KeyValue>& keys) {
-  ShortcutLock lock(files);
-  if (!lock.status()) return NotWritten(file, lock.status());
-  std::string bytes;
-  if (Status read = files.Read(file, bytes); !read) return NotWritten(file, read);
-  std::string edited = bytes;
-  if (Status edit = SetKeys(edited, codes, section, keys); !edit) return NotWritten(file, edit);
-  if (edited == bytes) return Status::Ok();
-  if (Status replaced = files.Replace(file, edited); !replaced) return NotWritten(file, replaced);
-  return Status::Ok();
+  ShortcutWrites once;
+  return once.Write(files, codes, file, section, keys);
 }
 
 }  // namespace wisket

@@ -243,8 +243,11 @@ Status SetKey(std::string& bytes, CodePage& codes, const std::wstring& section,
     return Unreadable(L"it holds NUL bytes and no byte-order mark.");
   if (IsUtf16(layout.encoding) && (bytes.size() - layout.bom) % 2 != 0)
     return Unreadable(L"its UTF-16 text has an odd number of bytes.");
+  // In ANSI a line may end in a lead byte, which the reader takes together with the line end
+  // after it. The edit is then placed by the lines of the bytes and kept only when the whole
+  // file still reads as intended (see ReadsAsIntended).
   std::vector<ByteLine> lines;
-  if (!SplitByteLines(bytes, layout, codes, lines))
+  if (!SplitByteLines(bytes, layout, codes, lines) && layout.encoding != TextEncoding::Ansi)
     return Unreadable(L"a multi-byte character runs across a line end.");
   for (const ByteLine& line : lines)
     if (line.text.find(L'\0') != std::wstring::npos)
@@ -295,14 +298,48 @@ Status SetKey(std::string& bytes, CodePage& codes, const std::wstring& section,
   return Status::Ok();
 }
 
-// The edited bytes must be text whose lines are still the lines of the bytes (a line end added
-// after a last line that ends in a lead byte would be taken into that character), and whose keys
-// read back as written, where the reader can give a value back unchanged.
-bool ReadsBack(const std::string& bytes, CodePage& codes, const std::wstring& section,
-               const std::vector<KeyValue>& keys) {
+bool IsSetKey(const std::wstring& name, const std::vector<KeyValue>& keys) {
+  for (const KeyValue& kv : keys)
+    if (SameName(name, kv.first)) return true;
+  return false;
+}
+
+// Every line of the file as the reader sees it (the whole file decoded at once), except the
+// keys being set in their section and that section's headers: the part of the file an edit of
+// those keys must leave as it was.
+std::vector<std::wstring> OtherMeanings(const std::string& bytes, CodePage& codes,
+                                        const std::wstring& section,
+                                        const std::vector<KeyValue>& keys) {
+  const Layout layout = DetectEncoding(bytes);
+  std::vector<std::wstring> out;
+  std::wstring current;
+  for (const std::wstring& line :
+       SplitLines(Decode(bytes, layout.bom, bytes.size(), layout.encoding, codes))) {
+    const LineMeaning m = Interpret(line);
+    if (m.kind == LineMeaning::Blank) continue;
+    if (m.kind == LineMeaning::Section) {
+      current = m.name;
+      if (!SameName(current, section)) out.push_back(L"[" + current);
+      continue;
+    }
+    if (SameName(current, section) && IsSetKey(m.name, keys)) continue;
+    out.push_back(current + L"]" + m.name + (m.hasValue ? L"=" + m.value : L""));
+  }
+  return out;
+}
+
+// The edited bytes must read back as written where the reader can give a value back unchanged,
+// and everything else must read as it did. Where each line of the edited bytes decodes on its
+// own to what the whole file decodes to, the bytes outside the edit are the old ones and mean
+// what they meant; otherwise (a lead byte at a line's end, or a line end added after a last line
+// that ends in one) the whole file is read again and compared with what it read before.
+bool ReadsAsIntended(const std::string& before, const std::string& edited, CodePage& codes,
+                     const std::wstring& section, const std::vector<KeyValue>& keys) {
   std::vector<ByteLine> lines;
-  if (!SplitByteLines(bytes, DetectEncoding(bytes), codes, lines)) return false;
-  const ShortcutText text(bytes, codes);
+  if (!SplitByteLines(edited, DetectEncoding(edited), codes, lines) &&
+      OtherMeanings(edited, codes, section, keys) != OtherMeanings(before, codes, section, keys))
+    return false;
+  const ShortcutText text(edited, codes);
   for (const KeyValue& kv : keys) {
     const std::wstring& v = kv.second;
     const bool plain = v.size() < 255 && (v.empty() || (!IsBlank(v.front()) && !IsBlank(v.back()) &&
@@ -350,7 +387,7 @@ Status SetKeys(std::string& bytes, CodePage& codes, const std::wstring& section,
     Status s = SetKey(edited, codes, section, kv.first, kv.second);
     if (!s) return s;
   }
-  if (!ReadsBack(edited, codes, section, keys))
+  if (!ReadsAsIntended(/*before=*/bytes, edited, codes, section, keys))
     return Unreadable(L"after the edit it would not read back as written.");
   bytes = std::move(edited);
   return Status::Ok();

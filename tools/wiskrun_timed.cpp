@@ -109,9 +109,9 @@ class TimedProfiles final : public ProfileFiles {
     Timed t("profile Replace");
     return inner_.Replace(file, bytes);
   }
-  Status Lock() override {
+  Status LockWithin(std::uint32_t waitMs) override {
     Timed t("profile Lock");
-    return inner_.Lock();
+    return inner_.LockWithin(waitMs);
   }
   void Unlock() override { inner_.Unlock(); }
   void BeginWrites() override { inner_.BeginWrites(); }

@@ -12,6 +12,8 @@ inline constexpr wchar_t kFrameClass[] = L"WisketFrame";
 
 // OK and Cancel carry the ids the dialog keys send (Enter, Escape); every other control
 // 100 + its place in Ctl.
+// The line that shows how far a long OK is, made when it is first needed.
+inline constexpr int kSavingProgressId = 99;
 constexpr int ControlId(Ctl c) {
   return c == Ctl::cmdOk ? IDOK : c == Ctl::cmdCancel ? IDCANCEL : 100 + static_cast<int>(c);
 }

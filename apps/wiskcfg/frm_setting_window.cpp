@@ -491,6 +491,48 @@ void FrmSettingWindow::Close() {
   DestroyWindow(window_);
 }
 
+// Left of OK, on its line: the one place free of controls on both pages.
+void FrmSettingWindow::ShowProgress(const std::wstring& text) {
+  if (!progress_ && text.empty()) return;
+  if (!progress_) {
+    RECT ok, tabs;
+    GetWindowRect(Control(Ctl::cmdOk), &ok);
+    GetWindowRect(Control(Ctl::TabStrip1), &tabs);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&ok), 2);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&tabs), 2);
+    const int gap = MulDiv(6, dpi_.X, 96);
+    progress_ = CreateWindowExW(
+        0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS,
+        tabs.left, ok.top, ok.left - gap - tabs.left, ok.bottom - ok.top, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSavingProgressId)), instance_, nullptr);
+    if (!progress_) return;
+    SendMessageW(progress_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  SetWindowTextW(progress_, text.c_str());
+  ShowWindow(progress_, text.empty() ? SW_HIDE : SW_SHOWNA);
+  UpdateWindow(progress_);
+}
+
+// The window repaints and answers other programs' messages; the user's keys and clicks are
+// dropped, as a disabled window would drop them, so that no tick changes and nothing closes
+// while the marks are written.
+void FrmSettingWindow::AnswerEvents() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    const UINT m = msg.message;
+    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) ||
+                       (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+    if (input) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 // --- Messages ------------------------------------------------------------------------------
 
 LRESULT FrmSettingWindow::OnCommand(WPARAM wParam, LPARAM lParam) {

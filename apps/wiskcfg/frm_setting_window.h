@@ -47,6 +47,8 @@ class FrmSettingWindow final : public SettingView, private Window {
   void ShowMessage(const std::wstring& text, const std::wstring& title,
                    MessageStyle style) override;
   void Close() override;
+  void ShowProgress(const std::wstring& text) override;
+  void AnswerEvents() override;
 
  private:
   bool Create();
@@ -96,6 +98,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   std::array<LayoutRect, kControlCount> places_{};  // every control's place, as laid out
   bool hourglass_ = false;
   bool closing_ = false;
+  HWND progress_ = nullptr;  // the line of a long OK's progress, once made
   // Set while the window changes a control on the object's behalf, so that the control's
   // change notification is not taken for the user's edit.
   int quiet_ = 0;

@@ -359,8 +359,8 @@ void TreePageWin32::TakeUserCheck(HTREEITEM item) {
   }
 }
 
-void TreePageWin32::WriteMarks() {
-  if (model_.NodeCount() > 0) model_.WriteMarks(FavoritesTree::kRoot);
+std::vector<UnwrittenShortcut> TreePageWin32::WriteMarks(const MarkProgress& progress) {
+  return model_.WriteMarks(progress);
 }
 
 // The control toggles a check box while it handles a click on the state image or the Space

@@ -36,7 +36,7 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   // so; a fill ended by the window's closing shows nothing.
   void LoadTree(const std::wstring& favoritesPath) override;
   bool MarksChanged() const override { return model_.MarksChanged(); }
-  void WriteMarks() override;
+  std::vector<UnwrittenShortcut> WriteMarks(const MarkProgress& progress) override;
 
   HWND Handle() const { return tree_; }
   // The pictures at the system's small-icon size for `dpi`, after the window moved to a

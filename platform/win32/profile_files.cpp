@@ -11,8 +11,6 @@ namespace wisket::win32 {
 
 namespace {
 
-constexpr DWORD kLockWaitMs = 10000;
-
 // The user's SID as text ("S-1-5-21-..."), or empty when the token cannot tell.
 std::wstring UserSid() {
   HANDLE raw = nullptr;
@@ -53,12 +51,14 @@ Status Win32ProfileFiles::Replace(const std::wstring& file, const std::string& b
 
 std::wstring Win32ProfileFiles::MutexName() { return L"Local\\Wisket.ShortcutFiles." + UserSid(); }
 
-Status Win32ProfileFiles::Lock() {
+static_assert(ProfileFiles::kLockTimedOut == WAIT_TIMEOUT);
+
+Status Win32ProfileFiles::LockWithin(std::uint32_t waitMs) {
   if (!mutex_) {
     mutex_.reset(CreateMutexW(nullptr, FALSE, MutexName().c_str()));
     if (!mutex_) return LastErrorStatus(L"Cannot create the shortcut files' lock");
   }
-  switch (WaitForSingleObject(mutex_.get(), kLockWaitMs)) {
+  switch (WaitForSingleObject(mutex_.get(), waitMs)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:
       return Status::Ok();

@@ -17,10 +17,10 @@ class Win32ProfileFiles final : public ProfileFiles {
   // missing file.
   Status Replace(const std::wstring& file, const std::string& bytes) override;
   void BeginWrites() override { left_.Forget(); }
-  // Waits up to 10 s for the mutex "Local\Wisket.ShortcutFiles.<user's SID>": one per user in
+  // Waits up to waitMs for the mutex "Local\Wisket.ShortcutFiles.<user's SID>": one per user in
   // one logon session, which is where both programs run. A mutex left by a program that was
   // stopped while holding it is taken over: its file was either replaced or not touched.
-  Status Lock() override;
+  Status LockWithin(std::uint32_t waitMs) override;
   void Unlock() override;
 
   static std::wstring MutexName();

@@ -1,10 +1,12 @@
 // Faults of the file system while the programs write: the settings file refused by a
 // write-protected program folder, a full disk or a read-only file, and shortcut files that
 // cannot be written. The settings program must report the failure by name, keep the old file
-// whole, write no marks and start no cleaner; a shortcut that cannot be written is passed over
-// and everything else goes on as usual.
+// whole (or the shortcut's old mark), keep the window open with the user's work and start no
+// cleaner; the cleaner passes an unwritable shortcut over and keeps it for its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,38 @@ class TreeOverFolder final : public TreePage {
   int NodeCount() const override { return tree_.NodeCount(); }
   void LoadTree(const std::wstring& path) override { tree_.LoadTree(path); }
   bool MarksChanged() const override { return tree_.MarksChanged(); }
-  void WriteMarks() override { tree_.WriteMarks(FavoritesTree::kRoot); }
+  std::vector<UnwrittenShortcut> WriteMarks(const MarkProgress& progress) override {
+    return tree_.WriteMarks(progress);
+  }
 
  private:
   FavoritesTree& tree_;
+};
+
+void Advance(SystemTime& t, int ms) {
+  int total = ((t.Hour * 60 + t.Minute) * 60 + t.Second) * 1000 + t.Milliseconds + ms;
+  t.Milliseconds = static_cast<std::uint16_t>(total % 1000);
+  t.Second = static_cast<std::uint16_t>(total / 1000 % 60);
+  t.Minute = static_cast<std::uint16_t>(total / 60000 % 60);
+  t.Hour = static_cast<std::uint16_t>(total / 3600000 % 24);
+}
+
+// Shortcut files whose every replacement takes msPerWrite on the clock.
+class SlowProfiles final : public ProfileFiles {
+ public:
+  SlowProfiles(ProfileFiles& inner, testing::MemoryClock& clock) : inner_(inner), clock_(clock) {}
+  Status Read(const std::wstring& f, std::string& bytes) override { return inner_.Read(f, bytes); }
+  Status Replace(const std::wstring& f, const std::string& bytes) override {
+    Advance(clock_.now, msPerWrite);
+    return inner_.Replace(f, bytes);
+  }
+  Status LockWithin(std::uint32_t ms) override { return inner_.LockWithin(ms); }
+  void Unlock() override { inner_.Unlock(); }
+  int msPerWrite = 0;
+
+ private:
+  ProfileFiles& inner_;
+  testing::MemoryClock& clock_;
 };
 
 enum class Fault { None, WriteProtectedFolder, DiskFull, ReadOnlyFile };
@@ -55,8 +85,11 @@ enum class Fault { None, WriteProtectedFolder, DiskFull, ReadOnlyFile };
 // The settings program from opening to OK, with the favourites page shown and every
 // favourite unticked, over a file system that may refuse the settings file.
 struct SettingsProgram {
-  explicit SettingsProgram(Fault fault)
-      : tree(p.files, p.profiles, p.ansi, icons), page(tree), form(w.sys, page, view, L".") {
+  explicit SettingsProgram(Fault fault, SettingView* shown = nullptr)
+      : slow(p.profiles, p.clock),
+        tree(p.files, slow, p.ansi, icons),
+        page(tree),
+        form(w.sys, page, shown ? *shown : view, L".") {
     p.files.AddFile(kSettingsPath, kOldSettings,
                     fault == Fault::ReadOnlyFile ? attr::ReadOnly | attr::Archive : attr::Archive);
     p.files.AddFile(kFav + L"\\A.url", Shortcut("http://a.example/"));
@@ -64,16 +97,18 @@ struct SettingsProgram {
     if (fault == Fault::WriteProtectedFolder) testing::DenyWritesBelow(w.files, kProgramFolder);
     if (fault == Fault::DiskFull) w.files.faults.FailFrom("ReplaceContents");
   }
-  void OpenUntickAndOk() {
+  void OpenUntickAndOk(const std::function<void()>& beforeOk = {}) {
     ASSERT_EQ(form.Form_Load(), frmSetting::Opening::Show);
     form.TabStrip1_Click(2);
     ASSERT_GT(tree.NodeCount(), 1);
     tree.UserCheck(FavoritesTree::kRoot, false);
+    if (beforeOk) beforeOk();
     form.cmdOk_Click();
   }
 
   MemoryPlatform p;
   testing::FaultyPlatform w{p.sys};
+  SlowProfiles slow;
   NoIcons icons;
   FavoritesTree tree;
   TreeOverFolder page;
@@ -155,17 +190,193 @@ TEST(FaultInjectionTest, WithoutAFaultTheSameStepsWriteEverythingAndStartTheClea
   EXPECT_EQ(run.p.shell.started, std::vector<std::wstring>{kProgramFolder + L"\\Wiskrun.exe"});
 }
 
-TEST(FaultInjectionTest, AReadOnlyShortcutKeepsItsMarkAndTheOthersAreWritten) {
-  SettingsProgram run(Fault::None);
-  const std::string locked = Shortcut("http://locked.example/");
-  run.p.files.AddFile(kFav + L"\\Locked.url", locked, attr::ReadOnly | attr::Archive);
-  run.OpenUntickAndOk();
+TEST(FaultInjectionTest, MarksThatCannotBeWrittenAreReportedTogetherAndHoldTheCleaner) {
+  const std::wstring locked = kFav + L"\\Locked.url";
+  struct Case {
+    std::function<void(SettingsProgram&)> beforeLoad, beforeOk;
+    std::size_t unwritten;
+    std::wstring reason, advice;
+    const char* why;
+  } cases[] = {
+      {[&](SettingsProgram& r) {
+         r.p.files.AddFile(locked, Shortcut("http://l.example/"), attr::ReadOnly | attr::Archive);
+       },
+       {},
+       1,
+       L"read-only",
+       L"Clear the read-only attribute",
+       "a read-only shortcut"},
+      {[&](SettingsProgram& r) {
+         r.p.files.AddFile(locked, std::string("[InternetShortcut]\r\nURL=http://l/\r\n\0", 36));
+       },
+       {},
+       1,
+       L"not text that can be changed safely",
+       L"add it again",
+       "the editor refuses it"},
+      {{},
+       [&](SettingsProgram& r) { r.p.profiles.heldElsewhere = true; },
+       2,
+       L"kept the favorites' lock taken",
+       L"Wait until Wiskrun.exe has finished",
+       "another program holds the lock for good"},
+      {[&](SettingsProgram& r) { r.p.files.AddFile(locked, Shortcut("http://l.example/")); },
+       [&](SettingsProgram& r) { r.p.files.Remove(locked); }, 1, L"moved or deleted",
+       L"open them again", "the file is gone since the listing"},
+      {{},
+       [](SettingsProgram& r) { r.p.profiles.faults.FailOnce("Replace"); },
+       1,
+       L"the disk is full",
+       L"Free some space",
+       "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SettingsProgram run(Fault::None);
+    if (c.beforeLoad) c.beforeLoad(run);
+    std::string before;
+    run.OpenUntickAndOk([&] {
+      if (c.beforeOk) c.beforeOk(run);
+      before = run.p.files.Content(locked);
+    });
 
-  EXPECT_TRUE(run.p.shell.errors.empty()) << "a mark that cannot be written is not reported";
-  EXPECT_EQ(run.p.files.Content(kFav + L"\\Locked.url"), locked);
-  for (const wchar_t* name : {L"\\A.url", L"\\Sub\\B.url"})
-    EXPECT_EQ(run.p.profiles.Key(kFav + name, L"Wisket", L"Ex"), L"Off");
-  EXPECT_EQ(run.p.shell.started.size(), 1u) << "and the cleaner still starts";
+    ASSERT_EQ(run.p.shell.errors.size(), 1u) << "one report for every unwritten mark";
+    const std::wstring& report = run.p.shell.errors[0];
+    EXPECT_EQ(report.find(L"Internet Explorer Wisket Settings: The ticks of " +
+                          std::to_wstring(c.unwritten) + L" favorites"),
+              0u)
+        << "the window's title, then how many";
+    EXPECT_NE(report.find(c.reason), std::wstring::npos) << "why";
+    EXPECT_NE(report.find(c.advice), std::wstring::npos) << "what to do";
+    if (c.advice.find(L"read-only") == std::wstring::npos) {
+      EXPECT_EQ(report.find(L"read-only"), std::wstring::npos) << "no advice for another reason";
+    }
+    EXPECT_NE(report.find(L"Wiskrun.exe has not been started"), std::wstring::npos);
+    if (c.unwritten == 1 && c.beforeLoad) {
+      EXPECT_NE(report.find(locked + L": "), std::wstring::npos) << "names the file";
+    }
+    EXPECT_EQ(run.p.files.Content(locked), before) << "the file keeps its old bytes";
+    EXPECT_TRUE(run.p.shell.started.empty()) << "the cleaner would delete what was unticked";
+    EXPECT_FALSE(run.form.Closed()) << "the window keeps the ticks";
+    EXPECT_LE(run.p.profiles.waitedMs, ProfileFiles::kLockWaitMs) << "one wait per OK at most";
+
+    // The ticks stay: once the cause is gone, OK writes what is left and starts the cleaner;
+    // cancelled instead, the program says that the last OK failed.
+    run.p.profiles.heldElsewhere = false;
+    if (c.unwritten == 2 || c.why == std::string("the disk is full")) {
+      run.p.shell.errors.clear();
+      run.form.cmdOk_Click();
+      EXPECT_TRUE(run.p.shell.errors.empty());
+      EXPECT_TRUE(run.form.Closed());
+      EXPECT_EQ(run.form.ExitCode(), 0);
+      EXPECT_EQ(run.p.shell.started.size(), 1u);
+      EXPECT_EQ(run.p.profiles.Key(kFav + L"\\Sub\\B.url", L"Wisket", L"Ex"), L"Off");
+    } else {
+      run.form.cmdCancel_Click();
+      EXPECT_TRUE(run.form.Closed());
+      EXPECT_EQ(run.form.ExitCode(), 1);
+      EXPECT_TRUE(run.p.shell.started.empty());
+    }
+  }
+}
+
+TEST(FaultInjectionTest, ManyUnwrittenMarksNameTheFirstFiveAndCountTheRest) {
+  SettingsProgram run(Fault::None);
+  for (int i = 0; i < 1000; ++i)
+    run.p.files.AddFile(kFav + L"\\R\\" + std::to_wstring(i) + L".url",
+                        Shortcut("http://r.example/"), attr::ReadOnly | attr::Archive);
+  run.OpenUntickAndOk();
+  ASSERT_EQ(run.p.shell.errors.size(), 1u);
+  const std::wstring& report = run.p.shell.errors[0];
+  EXPECT_NE(report.find(L"The ticks of 1,000 favorites"), std::wstring::npos);
+  EXPECT_NE(report.find(L"... and 995 more."), std::wstring::npos);
+  EXPECT_EQ(report.find(L"R\\5.url"), std::wstring::npos) << "the sixth is only counted";
+  std::size_t advice = 0;
+  for (std::size_t at = 0; (at = report.find(L"Clear the read-only", at)) != std::wstring::npos;
+       ++at)
+    ++advice;
+  EXPECT_EQ(advice, 1u) << "each advice once";
+}
+
+// The window during a long OK: what it was told to show, and the user pressing Cancel, OK and
+// the close box whenever it is let answer.
+class BusyView final : public testing::QuietSettingView {
+ public:
+  void Close() override { closed = true; }
+  void ShowProgress(const std::wstring& text) override { progress.push_back(text); }
+  void AnswerEvents() override {
+    ++answers;
+    if (!form) return;
+    form->cmdCancel_Click();
+    form->cmdOk_Click();
+    closedWhileSaving = closedWhileSaving || closed;
+  }
+  frmSetting* form = nullptr;
+  std::vector<std::wstring> progress;
+  int answers = 0;
+  bool closed = false, closedWhileSaving = false;
+};
+
+TEST(FaultInjectionTest, ALongOkShowsHowFarItIsAnswersAndCannotBeClosedHalfWay) {
+  struct Case {
+    int msPerWrite;
+    bool shown;
+    const char* why;
+  } cases[] = {{10, true, "1,000 writes of 10 ms"}, {0, false, "writes that take no time"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    BusyView view;
+    SettingsProgram run(Fault::None, &view);
+    for (int i = 0; i < 998; ++i)
+      run.p.files.AddFile(kFav + L"\\Many\\" + std::to_wstring(i) + L".url",
+                          Shortcut("http://m.example/"));
+    run.slow.msPerWrite = c.msPerWrite;
+    run.OpenUntickAndOk([&] { view.form = &run.form; });
+
+    EXPECT_FALSE(view.closedWhileSaving) << "neither Cancel nor OK acts half way";
+    EXPECT_TRUE(run.form.Closed()) << "the OK ends as usual";
+    EXPECT_EQ(run.p.profiles.replaced.size(), 1000u) << "every mark written once";
+    EXPECT_EQ(run.p.shell.started.size(), 1u);
+    if (!c.shown) {
+      EXPECT_TRUE(view.progress.empty()) << "nothing to see in a short OK";
+      continue;
+    }
+    EXPECT_GE(view.answers, 500) << "the window answers all along (16 ms at most between)";
+    ASSERT_GE(view.progress.size(), 2u);
+    EXPECT_EQ(view.progress.back(), L"") << "the line goes when the writes are done";
+    EXPECT_EQ(view.progress[0], L"Saving 51 of 1,000 favorites...") << "after half a second";
+    EXPECT_NE(std::find(view.progress.begin(), view.progress.end(),
+                        L"Saving 1,000 of 1,000 favorites..."),
+              view.progress.end());
+  }
+}
+
+TEST(FaultInjectionTest, ALockHeldForGoodCostsTheCleanerOneWaitAndIsKeptForTheRecord) {
+  MemoryPlatform p;
+  for (const wchar_t* name : {L"\\1.url", L"\\2.url", L"\\3.url"}) {
+    p.files.AddFile(kFav + name, Shortcut("http://one.example/", "http://one.example/i.ico"));
+  }
+  p.files.AddFile(L"C:\\cache\\i.ico", "ICON");
+  p.cache.Add(L"http://one.example/i.ico", kNormalCacheEntry, 0, 0, L"C:\\cache\\i.ico");
+  p.profiles.heldElsewhere = true;
+  Settings settings;
+  settings.Flags = LocalizeIcons;
+  testing::RecordingView view;
+  view.recordEvents = false;
+  frmDialog dialog(settings, p.sys, view);
+  dialog.Form_Initialize();
+  const int eventsBefore = view.events;
+  dialog.Form_Load();
+  EXPECT_EQ(p.profiles.waitedMs, ProfileFiles::kLockWaitMs) << "one wait in the whole run";
+  EXPECT_GE(view.events - eventsBefore,
+            static_cast<int>(ProfileFiles::kLockWaitMs / ShortcutWrites::kSliceMs) - 1)
+      << "the window answers throughout the wait";
+  const std::vector<UnwrittenShortcut>& unwritten = dialog.State().Shortcuts.Unwritten();
+  ASSERT_EQ(unwritten.size(), 3u);
+  EXPECT_EQ(unwritten[0].File, kFav + L"\\1.url");
+  EXPECT_EQ(unwritten[0].Step, ShortcutWriteStep::Lock);
+  EXPECT_TRUE(p.shell.errors.empty()) << "the cleaner shows no message box";
+  dialog.Form_Terminate();
 }
 
 TEST(FaultInjectionTest, ReadOnlyShortcutsAndFailedCopiesAreSkippedByTheIconPhase) {

@@ -81,7 +81,7 @@ TEST_F(FavoritesTreeTest, EmptyFolderShowsTheRootAloneAndWritesNothing) {
   EXPECT_FALSE(tree.MarksChanged());
   tree.UserCheck(FavoritesTree::kRoot, true);
   EXPECT_TRUE(tree.MarksChanged());
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_TRUE(p.profiles.replaced.empty());
 }
 
@@ -178,27 +178,59 @@ TEST_F(FavoritesTreeTest, UntickingAFolderUnticksEveryLevelAndNothingTravelsUp) 
   EXPECT_TRUE(Checked(L"Favorites\\A\\B\\C\\c.url"));
   EXPECT_FALSE(Checked(L"Favorites\\A\\a.url"));
 
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_EQ(Mark(L"A\\a.url"), L"Off");
-  EXPECT_EQ(Mark(L"A\\B\\b.url"), L"On");
-  EXPECT_EQ(Mark(L"A\\B\\C\\c.url"), L"On");
+  EXPECT_EQ(Mark(L"A\\B\\b.url"), L"") << "ticked again, and a missing mark protects";
+  EXPECT_EQ(Mark(L"A\\B\\C\\c.url"), L"");
 }
 
-TEST_F(FavoritesTreeTest, TickAndUntickKeepsMarksChangedAndWritesOnlyTheMarksThatDiffer) {
-  Add(L"Plain.url", Shortcut("http://a.example/"));
+// Only a tick that differs from the file's mark is written: a missing mark already protects, so
+// a ticked shortcut without one stays byte for byte, and a change undone writes nothing.
+TEST_F(FavoritesTreeTest, WritesOnlyTheMarksThatDifferFromTheFiles) {
+  const std::string plain = Shortcut("http://a.example/");
+  Add(L"Plain.url", plain);
   Add(L"Out.url", Shortcut("http://b.example/", "", "Off"));
+  Add(L"In.url", Shortcut("http://c.example/", "", "On"));
+  Add(L"Back.url", Shortcut("http://d.example/", "", "Off"));
   Load();
-  int plain = At(L"Favorites\\Plain.url");
-  tree.UserCheck(plain, false);
-  tree.UserCheck(plain, true);
+  const int out = At(L"Favorites\\Out.url"), in = At(L"Favorites\\In.url");
+  const int back = At(L"Favorites\\Back.url"), plainNode = At(L"Favorites\\Plain.url");
+  tree.UserCheck(plainNode, false);
+  tree.UserCheck(plainNode, true);
+  tree.UserCheck(back, true);
+  tree.UserCheck(back, false);
   EXPECT_TRUE(tree.MarksChanged());
-  tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Plain.url"})
-      << "Out.url holds Off already and is not rewritten";
-  EXPECT_EQ(Mark(L"Out.url"), L"Off");
-  // The mark is added as a section of its own; the rest of the file stays.
-  EXPECT_EQ(p.files.Content(kFav + L"Plain.url"),
-            "[InternetShortcut]\r\nURL=http://a.example/\r\n[Wisket]\r\nEx=On\r\n");
+  EXPECT_TRUE(tree.MarksToWrite().empty());
+  EXPECT_TRUE(tree.WriteMarks().empty());
+  EXPECT_TRUE(p.profiles.replaced.empty()) << "an OK that changes nothing writes nothing";
+  EXPECT_EQ(p.files.faults.Calls("ReadFile"), 4) << "not even read again";
+  EXPECT_EQ(p.files.Content(kFav + L"Plain.url"), plain);
+
+  tree.UserCheck(out, true);
+  tree.UserCheck(in, false);
+  tree.WriteMarks();
+  EXPECT_EQ(p.profiles.replaced, (std::vector<std::wstring>{kFav + L"Out.url", kFav + L"In.url"}));
+  EXPECT_EQ(Mark(L"Out.url"), L"On");
+  EXPECT_EQ(Mark(L"In.url"), L"Off");
+  p.profiles.replaced.clear();
+  tree.WriteMarks();
+  EXPECT_TRUE(p.profiles.replaced.empty()) << "what was written is what the files hold now";
+}
+
+// Ticking a whole folder of unmarked shortcuts, as a first OK does, writes none of them.
+TEST_F(FavoritesTreeTest, AnOkOverUnmarkedShortcutsWritesNone) {
+  std::map<std::wstring, std::string> files;
+  for (int i = 0; i < 50; ++i) {
+    const std::wstring name = L"F\\" + std::to_wstring(i) + L".url";
+    files[name] = Shortcut("http://f" + std::to_string(i) + ".example/");
+    Add(name, files[name]);
+  }
+  Load();
+  tree.UserCheck(FavoritesTree::kRoot, false);
+  tree.UserCheck(FavoritesTree::kRoot, true);
+  EXPECT_TRUE(tree.WriteMarks().empty());
+  EXPECT_TRUE(p.profiles.replaced.empty());
+  for (const auto& [name, bytes] : files) EXPECT_EQ(p.files.Content(kFav + name), bytes);
 }
 
 TEST_F(FavoritesTreeTest, ShowsShortcutsOfAnyCaseAndNoHiddenOrSystemEntries) {
@@ -215,7 +247,7 @@ TEST_F(FavoritesTreeTest, ShowsShortcutsOfAnyCaseAndNoHiddenOrSystemEntries) {
                                                 L"Favorites\\News.URL|News|Ie|x",
                                                 L"Favorites\\Shown.url|Shown|Ie|x"}));
   tree.UserCheck(FavoritesTree::kRoot, false);
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_EQ(Mark(L"News.URL"), L"Off");
   EXPECT_EQ(p.profiles.replaced.size(), 2u);
 }
@@ -267,7 +299,7 @@ TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
                                                 L"Favorites\\Links.url|Links.url|Folder|x",
                                                 L"Favorites\\Links.url\\Inner.url|Inner|Ie|x"}));
   tree.UserCheck(At(L"Favorites\\Links.url"), false);
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_EQ(Mark(L"Links.url\\Inner.url"), L"Off");
 }
 
@@ -285,13 +317,13 @@ TEST_F(FavoritesTreeTest, ShortcutWithAnEmptyTextIsWrittenInItsOwnFolder) {
   EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\.url")), kFav + L"Sub\\.url");
   EXPECT_EQ(tree.ShortcutFile(At(L"Favorites\\Sub\\Deeper\\.url")), kFav + L"Sub\\Deeper\\.url");
   tree.UserCheck(At(L"Favorites\\Sub"), false);
-  tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(Mark(L".url"), L"On");
+  tree.WriteMarks();
+  EXPECT_EQ(Mark(L".url"), L"") << "still ticked, and unmarked";
   EXPECT_EQ(Mark(L"Sub\\.url"), L"Off");
   EXPECT_EQ(Mark(L"Sub\\Deeper\\.url"), L"Off");
   EXPECT_EQ(Mark(L"Sub.url"), L"Off") << "written once, as its own node shows";
   EXPECT_FALSE(p.files.Exists(kFav + L"Sub\\Deeper.url")) << "no stray shortcut created";
-  EXPECT_EQ(p.profiles.replaced.size(), 3u) << "Sub.url held Off already";
+  EXPECT_EQ(p.profiles.replaced.size(), 2u) << "Sub.url held Off already";
 }
 
 TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
@@ -302,7 +334,7 @@ TEST_F(FavoritesTreeTest, RootKeyIsFavoritesWhateverTheFolderIsCalled) {
                                                 L"Favorites\\Sub|Sub|Folder|x",
                                                 L"Favorites\\Sub\\A.url|A|Ie|x"}));
   tree.UserCheck(At(L"Favorites\\Sub\\A.url"), false);
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{other + L"Sub\\A.url"});
 }
 
@@ -335,15 +367,28 @@ TEST_F(FavoritesTreeTest, UnidentifiableFoldersStillEndAtTheDepthBound) {
   EXPECT_EQ(tree.NodeCount(), 1 + 513);  // folders listed down to depth 512, none entered below
 }
 
-TEST_F(FavoritesTreeTest, UnwritableShortcutIsPassedOver) {
+TEST_F(FavoritesTreeTest, AnUnwritableShortcutIsReturnedAndTriedAgainAlone) {
   Add(L"A.url", Shortcut("http://a.example/"), attr::ReadOnly);
   Add(L"B.url", Shortcut("http://b.example/"));
   Load();
   tree.UserCheck(FavoritesTree::kRoot, false);
-  tree.WriteMarks(FavoritesTree::kRoot);
-  EXPECT_EQ(p.profiles.replaced.size(), 2u);
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  const std::vector<UnwrittenShortcut> unwritten = tree.WriteMarks(
+      [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+  ASSERT_EQ(unwritten.size(), 1u);
+  EXPECT_EQ(unwritten[0].File, kFav + L"A.url");
+  EXPECT_EQ(unwritten[0].Step, ShortcutWriteStep::Replace);
+  EXPECT_EQ(unwritten[0].Why.code(), 5u);
+  EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}, {2, 2}}));
   EXPECT_EQ(Mark(L"A.url"), L"");
   EXPECT_EQ(Mark(L"B.url"), L"Off");
+  EXPECT_FALSE(Checked(L"Favorites\\A.url")) << "the tick stays as the user left it";
+
+  p.files.SetAttributes(kFav + L"A.url", attr::Archive);
+  p.profiles.replaced.clear();
+  EXPECT_TRUE(tree.WriteMarks().empty());
+  EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"A.url"});
+  EXPECT_EQ(Mark(L"A.url"), L"Off");
 }
 
 TEST_F(FavoritesTreeTest, FailuresDropOnlyTheirOwnStep) {
@@ -374,7 +419,7 @@ TEST_F(FavoritesTreeTest, NothingNamedIconAtTheTopIsShownOrWritten) {
                                                 L"Favorites\\Sub\\Icon|Icon|Folder|x",
                                                 L"Favorites\\Sub\\Icon\\Kept.url|Kept|Ie|x"}));
   tree.UserCheck(FavoritesTree::kRoot, false);
-  tree.WriteMarks(FavoritesTree::kRoot);
+  tree.WriteMarks();
   EXPECT_EQ(p.profiles.replaced, std::vector<std::wstring>{kFav + L"Sub\\Icon\\Kept.url"});
   EXPECT_EQ(p.profiles.Key(L"C:\\Elsewhere\\Outside.url", L"Wisket", L"Ex"), L"");
 }

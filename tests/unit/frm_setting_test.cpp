@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ class RecordingSettingView final : public SettingView {
         std::to_string(static_cast<int>(style)));
   }
   void Close() override { Log("close"); }
+  void ShowProgress(const std::wstring& text) override { Log("progress " + Narrow(text)); }
+  void AnswerEvents() override {
+    Log("answer");
+    if (onAnswer) onAnswer();
+  }
+  std::function<void()> onAnswer;
 
   // Lines that start with `prefix`, in order.
   std::vector<std::string> Only(const std::string& prefix) const {
@@ -100,9 +107,10 @@ class FakeTree final : public TreePage {
     if (shared) shared->push_back("load tree");
   }
   bool MarksChanged() const override { return changed; }
-  void WriteMarks() override {
+  std::vector<UnwrittenShortcut> WriteMarks(const MarkProgress&) override {
     ++marksWritten;
     if (shared) shared->push_back("write marks");
+    return {};
   }
 
   int nodes = 0;
@@ -510,15 +518,15 @@ TEST_F(FrmSettingTest, TabTwoLooksUpTheFavouritesOnceAndTabOneComesBack) {
   EXPECT_TRUE(order.empty());
 }
 
-TEST_F(FrmSettingTest, WithoutFavouritesEveryVisitToTabTwoWarnsAgain) {
+TEST_F(FrmSettingTest, WithoutFavouritesTheFirstVisitToTabTwoWarnsUnderTheWindowsTitle) {
   sys.shell.favorites = L"";
-  sys.shell.japanese = true;
   ASSERT_EQ(Open(" 0 \r\n\r\n\r\n"), frmSetting::Opening::Show);
   for (int visit = 0; visit < 2; ++visit) {
     view.log.clear();
     form.TabStrip1_Click(2);
-    EXPECT_EQ(view.Only("message "),
-              std::vector<std::string>{"message " + std::string(19, '?') + "||48"});
+    const std::vector<std::string> once = {
+        "message Failed to get Favorites path.|Internet Explorer Wisket Settings|48"};
+    EXPECT_EQ(view.Only("message "), visit == 0 ? once : std::vector<std::string>{});
     EXPECT_EQ(view.log.back(), "normal pointer");
     EXPECT_EQ(form.CurrentPointer(), Pointer::Normal);
     form.TabStrip1_Click(1);
@@ -528,6 +536,37 @@ TEST_F(FrmSettingTest, WithoutFavouritesEveryVisitToTabTwoWarnsAgain) {
   tree.changed = true;
   form.cmdOk_Click();
   EXPECT_EQ(tree.marksWritten, 0);
+}
+
+TEST_F(FrmSettingTest, OkWithLettersInADayBoxNamesTheBoxAndWhatItTakes) {
+  ASSERT_EQ(Open(" 96 \r\n\r\n\r\n"), frmSetting::Opening::Show);
+  struct Case {
+    int box;
+    const char* message;
+  } const kCases[] = {
+      {0,
+       "message The box \"Days to keep\" of \"Delete old caches\" holds \"abc\", which is not a "
+       "number of days.\n\nType a whole number from 0 to 720, then press OK again.|Internet "
+       "Explorer Wisket Settings|48"},
+      {1,
+       "message The box \"Days to keep\" of \"Delete old cookies\" holds \"abc\", which is not "
+       "a number of days.\n\nType a whole number from 0 to 720, then press OK again.|Internet "
+       "Explorer Wisket Settings|48"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.box);
+    view.log.clear();
+    form.FocusArrived(txtDay(c.box));
+    form.TextChanged(txtDay(c.box), L"abc");
+    form.cmdOk_Click();
+    EXPECT_EQ(view.Only("message "), std::vector<std::string>{c.message});
+    EXPECT_TRUE(view.Has(std::string("focus ") + Name(txtDay(c.box))));
+    EXPECT_FALSE(form.Closed());
+    EXPECT_EQ(File(), " 96 \r\n\r\n\r\n") << "nothing written";
+    form.TextChanged(txtDay(c.box), L"30");
+  }
+  form.cmdOk_Click();
+  EXPECT_TRUE(form.Closed());
 }
 
 }  // namespace

@@ -98,11 +98,12 @@ class LocalizeIconTest : public ::testing::Test {
     p.cache.Add(url, kNormalCacheEntry, 0, 0, local);
   }
   bool Run(const std::wstring& address = kIconUrl) {
-    return LocalizeIcon(p.sys, kShortcut, address, kFav);
+    return LocalizeIcon(p.sys, writes, kShortcut, address, kFav);
   }
   std::uint32_t IconAttributes() { return p.files.GetAttributes(kIconDir).value_or(0); }
 
   testing::MemoryPlatform p;
+  ShortcutWrites writes;
   int cached = 0;
 };
 
@@ -126,7 +127,7 @@ TEST_F(LocalizeIconTest, TwoShortcutsWithOneIconShareOneCopy) {
   EXPECT_TRUE(Run());
   p.cache.Delete(kIconUrl);
   Cache(kIconUrl, "NEW");
-  EXPECT_TRUE(LocalizeIcon(p.sys, other, kIconUrl, kFav));
+  EXPECT_TRUE(LocalizeIcon(p.sys, writes, other, kIconUrl, kFav));
   const std::wstring copy = kIconDir + L"\\www.example.com_favicon.ico";
   EXPECT_EQ(p.files.Content(copy), "NEW");  // the second copy replaced the first
   EXPECT_EQ(p.profiles.Key(kShortcut, L"InternetShortcut", L"IconFile"), copy);
@@ -221,7 +222,8 @@ TEST_F(LocalizeIconTest, IconFolderThatCannotBeHadLeavesTheShortcut) {
     m.files.AddFile(kCached, "ICO");
     m.cache.Add(kIconUrl, kNormalCacheEntry, 0, 0, kCached);
     c.arrange(m);
-    EXPECT_FALSE(LocalizeIcon(m.sys, kShortcut, kIconUrl, kFav));
+    ShortcutWrites writes;
+    EXPECT_FALSE(LocalizeIcon(m.sys, writes, kShortcut, kIconUrl, kFav));
     EXPECT_TRUE(m.profiles.replaced.empty());
     EXPECT_EQ(m.files.Content(kShortcut), kShortcutText);
     EXPECT_EQ(m.files.faults.Calls("CopyOver"), 0);

@@ -144,7 +144,7 @@ TEST_F(ShortcutTest, AFailedWriteLeavesTheFileAsItWasAndNamesIt) {
     std::string file;
     const char* why;
   } cases[] = {
-      {"Lock", before, "the other program holds the lock"},
+      {"Lock", before, "the lock cannot be had"},
       {"Read", before, "the file cannot be read"},
       {"Replace", before, "the disk is full"},
       {nullptr, std::string("[Wisket]\r\nEx=On\0\r\n", 17), "not text the writer can keep"},
@@ -161,6 +161,32 @@ TEST_F(ShortcutTest, AFailedWriteLeavesTheFileAsItWasAndNamesIt) {
   }
   EXPECT_FALSE(Mark(L"Off", L"C:\\Fav\\Gone.url"));
   EXPECT_FALSE(sys.files.Exists(L"C:\\Fav\\Gone.url")) << "a missing shortcut is not created";
+}
+
+TEST_F(ShortcutTest, ARoundWaitsForTheLockOnceAnsweringMeanwhileAndKeepsWhatItCouldNotWrite) {
+  const std::wstring other = L"C:\\Fav\\Other.url";
+  Write(path, L"[Wisket]\r\nEx=On\r\n");
+  Write(other, L"[Wisket]\r\nEx=On\r\n");
+  ShortcutWrites writes;
+  int answered = 0;
+  writes.WhileWaiting([&] { ++answered; });
+  sys.profiles.heldElsewhere = true;
+  for (const std::wstring& file : {path, other, path})
+    EXPECT_FALSE(writes.Write(sys.profiles, sys.ansi, file, kMarkSection, {{kMarkKey, L"Off"}}));
+  EXPECT_EQ(sys.profiles.waitedMs, ProfileFiles::kLockWaitMs) << "one wait, then only tries";
+  EXPECT_EQ(answered, static_cast<int>(ProfileFiles::kLockWaitMs / ShortcutWrites::kSliceMs));
+  EXPECT_TRUE(writes.LockGivenUp());
+  ASSERT_EQ(writes.Unwritten().size(), 3u);
+  EXPECT_EQ(writes.Unwritten()[1].File, other);
+  EXPECT_EQ(writes.Unwritten()[1].Step, ShortcutWriteStep::Lock);
+  EXPECT_EQ(writes.Unwritten()[1].Why.code(), ProfileFiles::kLockTimedOut);
+
+  sys.profiles.heldElsewhere = false;  // let go at last: the next file is written at once
+  EXPECT_TRUE(writes.Write(sys.profiles, sys.ansi, other, kMarkSection, {{kMarkKey, L"Off"}}));
+  EXPECT_EQ(Read(other).Mark, L"Off");
+  EXPECT_EQ(Read(path).Mark, L"On");
+  EXPECT_EQ(writes.Unwritten().size(), 3u);
+  EXPECT_FALSE(sys.profiles.locked);
 }
 
 }  // namespace

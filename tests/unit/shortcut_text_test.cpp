@@ -131,16 +131,47 @@ TEST(ShortcutTextTest, SetKeysLeavesWhatIsNotTextUntouched) {
   std::string joined = "[Wisket]\r\nA=\x81\nEx=On\r\n";
   EXPECT_FALSE(SetKeys(joined, dbcs, L"Wisket", kMarkOff));
   EXPECT_EQ(joined, "[Wisket]\r\nA=\x81\nEx=On\r\n");
-  // A lone lead byte at the very end would take the line end the edit adds after it.
-  std::string open = "[A]\r\nK=\x81";
-  EXPECT_FALSE(SetKeys(open, dbcs, L"Wisket", kMarkOff));
-  EXPECT_EQ(open, "[A]\r\nK=\x81");
 
   ByteCodePage codes;
   std::string bytes = "[Wisket]\r\n";
   EXPECT_FALSE(SetKeys(bytes, codes, L"Wisket", {{L"Ex", L"a\r\n[Other]"}})) << "a line end";
   EXPECT_FALSE(SetKeys(bytes, codes, L"", kMarkOff)) << "no section name";
   EXPECT_EQ(bytes, "[Wisket]\r\n");
+}
+
+// A line that ends in a lead byte (an address ending in "\xE9" under code page 932) takes the
+// line end after it into one character, so its bytes and the reader's lines differ. The edit is
+// kept when the reader, given the whole edited file, sees every other line as before and the
+// key as written.
+TEST(ShortcutTextTest, SetKeysWritesBesideALineEndingInALeadByteWhenItReadsAsIntended) {
+  struct Case {
+    std::string before, after;
+    const char* why;
+  } cases[] = {
+      {"[InternetShortcut]\r\nURL=http://a/caf\xE9\r\n",
+       "[InternetShortcut]\r\nURL=http://a/caf\xE9\r\n[Wisket]\r\nEx=Off\r\n",
+       "the lead byte takes the CR, the LF still ends its line"},
+      {"[A]\r\nK=\x81", "[A]\r\nK=\x81\r\n[Wisket]\r\nEx=Off\r\n",
+       "a lone lead byte at the end takes the CR the edit adds"},
+      {"[InternetShortcut]\r\nURL=http://a/caf\xE9\r\n[Wisket]\r\nEx=On\r\n",
+       "[InternetShortcut]\r\nURL=http://a/caf\xE9\r\n[Wisket]\r\nEx=Off\r\n",
+       "the key's own line is plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::MemoryCodePage dbcs;
+    std::string bytes = c.before;
+    ASSERT_TRUE(SetKeys(bytes, dbcs, L"Wisket", kMarkOff));
+    EXPECT_EQ(bytes, c.after);
+    EXPECT_EQ(ShortcutText(bytes, dbcs).Get(L"InternetShortcut", L"URL", 255),
+              ShortcutText(c.before, dbcs).Get(L"InternetShortcut", L"URL", 255));
+  }
+  // Refused when the reader would not see the edit: after a lead byte and a lone LF, the next
+  // line is part of the one before it.
+  testing::MemoryCodePage dbcs;
+  std::string swallowed = "[Wisket]\r\nA=\x81\nEx=On\r\n";
+  EXPECT_FALSE(SetKeys(swallowed, dbcs, L"Wisket", kMarkOff));
+  EXPECT_EQ(swallowed, "[Wisket]\r\nA=\x81\nEx=On\r\n");
 }
 
 TEST(ShortcutTextTest, SetKeysCutsAtTheSignNotInsideADoubleByteCharacter) {

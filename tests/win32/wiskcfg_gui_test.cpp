@@ -13,6 +13,7 @@
 
 #include "apps/wiskcfg/control_ids.h"
 #include "settings/frm_setting.h"
+#include "tests/win32/support/cleaner_stand_in.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket {
@@ -22,28 +23,6 @@ using namespace wintest;
 using win32::ControlId;
 using win32::kSettingsWindowClass;
 
-constexpr wchar_t kStartedMarker[] = L"cleaner-started.txt";
-
-std::wstring ModulePath() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-}
-
-// Started under the cleaner's file name, this program stands in for the cleaner: it leaves a
-// marker with its command line beside itself and ends before any test runs. A real cleaner
-// would run a whole cleaning pass and end at a moment of its own choosing.
-const bool kStandIn = [] {
-  const std::wstring self = ModulePath();
-  const std::wstring name = L"\\Wiskrun.exe";
-  if (self.size() < name.size() ||
-      _wcsicmp(self.c_str() + self.size() - name.size(), name.c_str()) != 0)
-    return false;
-  const std::wstring folder = self.substr(0, self.size() - name.size());
-  const std::wstring line = GetCommandLineW();
-  WriteBytes(folder + L"\\" + kStartedMarker, std::string(line.begin(), line.end()));
-  ExitProcess(0);
-}();
 
 class WiskcfgGuiTest : public ::testing::Test {
  protected:
@@ -278,8 +257,21 @@ TEST_F(WiskcfgGuiTest, ADayBoxThatIsNotANumberBlocksOkEnterAndTheTabButNotCancel
     const std::string settings = " 112 \r\n\r\n\r\n100\r\n40\r\n";
     ASSERT_TRUE(Open(settings));
     Type(Ctl::txtDay1, text);
-    Click(Ctl::cmdOk);
-    PostMessageW(Get(Ctl::txtDay1), WM_KEYDOWN, VK_RETURN, 0);
+    // OK, clicked or pressed with Enter, says which box holds what it cannot take.
+    for (bool enter : {false, true}) {
+      SCOPED_TRACE(enter ? "Enter" : "a click on OK");
+      if (enter)
+        PostMessageW(Get(Ctl::txtDay1), WM_KEYDOWN, VK_RETURN, 0);
+      else
+        PostMessageW(Get(Ctl::cmdOk), BM_CLICK, 0, 0);
+      const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->caption, L"Internet Explorer Wisket Settings");
+      EXPECT_NE(box->text.find(L"\"Days to keep\" of \"Delete old cookies\""), std::wstring::npos)
+          << box->text.c_str();
+      EXPECT_NE(box->text.find(L"from 0 to 720"), std::wstring::npos);
+      EXPECT_TRUE(DismissMessageBox(*box));
+    }
     SelectTab(1);
     EXPECT_TRUE(WaitFor([&] { return CurrentTab() == 0; }, 2000));
     EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
@@ -499,7 +491,7 @@ TEST_F(WiskcfgGuiTest, AnUnreadableSettingsFileIsReportedBeforeAnyWindow) {
   EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1));
 }
 
-TEST_F(WiskcfgGuiTest, WithoutAFavouritesFolderEveryVisitToTheTreeWarns) {
+TEST_F(WiskcfgGuiTest, WithoutAFavouritesFolderTheFirstVisitToTheTreeWarnsUnderTheTitle) {
   const std::wstring favorites = FavoritesFolder();
   ASSERT_FALSE(favorites.empty());
   RemoveTree(favorites);
@@ -508,12 +500,17 @@ TEST_F(WiskcfgGuiTest, WithoutAFavouritesFolderEveryVisitToTheTreeWarns) {
     SCOPED_TRACE(visit);
     // Posted: the warning is modal, and a sent message would wait for it.
     PostMessageW(Get(Ctl::TabStrip1), TCM_SETCURFOCUS, 1, 0);
-    const std::optional<MessageBoxView> box = WaitForMessageBox(process_.pid(), kFirstWindowMs);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->text, L"Failed to get Favorites path.");
-    EXPECT_EQ(box->caption, L"");
-    EXPECT_TRUE(DismissMessageBox(*box));
-    EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage1)));
+    const std::optional<MessageBoxView> box =
+        WaitForMessageBox(process_.pid(), visit == 0 ? kFirstWindowMs : 1500);
+    if (visit == 0) {
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->text, L"Failed to get Favorites path.");
+      EXPECT_EQ(box->caption, L"Internet Explorer Wisket Settings");
+      EXPECT_TRUE(DismissMessageBox(*box));
+    } else {
+      EXPECT_FALSE(box) << "said once";
+    }
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Get(Ctl::fraStage1)) != FALSE; }, 2000));
     SelectTab(0);
   }
   Click(Ctl::cmdOk);

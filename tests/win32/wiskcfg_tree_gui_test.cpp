@@ -189,11 +189,15 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
     const wchar_t* mark;
   } written[] = {{L"Example.url", L"Off"},     {L"Blog.url", L"On"},
                  {L"News\\Daily.url", L"Off"}, {L"News\\Weekly.url", L"On"},
-                 {L"Shop.URL", L"Off"},        {L"Dir.url\\Inner.url", L"On"},
-                 {kGreekFile.c_str(), L"On"}};
+                 {L"Shop.URL", L"Off"},        {L"Dir.url\\Inner.url", L""},
+                 {kGreekFile.c_str(), L""}};  // ticked and unmarked: a missing mark protects
   for (const auto& w : written) {
     SCOPED_TRACE(w.file);
     EXPECT_EQ(Mark(fav + L"\\" + w.file), w.mark);
+    if (!*w.mark) {
+      EXPECT_EQ(IniEntries(fav + L"\\" + w.file), before[w.file]) << "not written";
+      continue;
+    }
     // Everything else stays as it was; the mark is the one key added or changed.
     std::vector<std::string> expected;
     bool replaced = false;
@@ -305,10 +309,10 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
                                                              {L"Tech\\Gadget.url", L"On"},
                                                              {L"Tech\\Phone.url", L"On"},
                                                              {L"Sport\\Match.url", L"Off"},
-                                                             {L"Sport\\Club.url", L"On"},
-                                                             {L"Example.url", L"On"},
+                                                             {L"Sport\\Club.url", L""},
+                                                             {L"Example.url", L""},
                                                              {L"Blog.url", L"On"},
-                                                             {kGreekFile.c_str(), L"On"}};
+                                                             {kGreekFile.c_str(), L""}};
   for (const auto& [file, mark] : marks) {
     SCOPED_TRACE(file);
     EXPECT_EQ(Mark(fav + L"\\" + file), mark);
