@@ -158,6 +158,9 @@ std::vector<int> FavoritesTree::MarksToWrite() const {
 
 std::vector<UnwrittenShortcut> FavoritesTree::WriteMarks(const MarkProgress& progress) {
   const std::vector<int> due = MarksToWrite();
+  if (due.empty()) return {};
+  // One round: each folder is swept for copies a stopped writer left once in this OK.
+  profiles_.BeginWrites();
   ShortcutWrites writes;
   std::size_t done = 0;
   if (progress) writes.WhileWaiting([&] { progress(done, due.size()); });

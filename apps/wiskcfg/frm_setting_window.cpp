@@ -506,7 +506,7 @@ void FrmSettingWindow::ShowProgress(const std::wstring& text) {
         tabs.left, ok.top, ok.left - gap - tabs.left, ok.bottom - ok.top, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSavingProgressId)), instance_, nullptr);
     if (!progress_) return;
-    SendMessageW(progress_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(progress_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
   SetWindowTextW(progress_, text.c_str());
   ShowWindow(progress_, text.empty() ? SW_HIDE : SW_SHOWNA);

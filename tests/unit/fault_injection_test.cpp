@@ -71,6 +71,7 @@ class SlowProfiles final : public ProfileFiles {
     Advance(clock_.now, msPerWrite);
     return inner_.Replace(f, bytes);
   }
+  void BeginWrites() override { inner_.BeginWrites(); }
   Status LockWithin(std::uint32_t ms) override { return inner_.LockWithin(ms); }
   void Unlock() override { inner_.Unlock(); }
   int msPerWrite = 0;

@@ -204,12 +204,14 @@ TEST_F(FavoritesTreeTest, WritesOnlyTheMarksThatDifferFromTheFiles) {
   EXPECT_TRUE(tree.WriteMarks().empty());
   EXPECT_TRUE(p.profiles.replaced.empty()) << "an OK that changes nothing writes nothing";
   EXPECT_EQ(p.files.faults.Calls("ReadFile"), 4) << "not even read again";
+  EXPECT_EQ(p.profiles.rounds, 0) << "no round of writes begun";
   EXPECT_EQ(p.files.Content(kFav + L"Plain.url"), plain);
 
   tree.UserCheck(out, true);
   tree.UserCheck(in, false);
   tree.WriteMarks();
   EXPECT_EQ(p.profiles.replaced, (std::vector<std::wstring>{kFav + L"Out.url", kFav + L"In.url"}));
+  EXPECT_EQ(p.profiles.rounds, 1) << "one round: each folder swept for left copies once";
   EXPECT_EQ(Mark(L"Out.url"), L"On");
   EXPECT_EQ(Mark(L"In.url"), L"Off");
   p.profiles.replaced.clear();

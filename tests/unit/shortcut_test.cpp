@@ -152,7 +152,10 @@ TEST_F(ShortcutTest, AFailedWriteLeavesTheFileAsItWasAndNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     sys.files.AddFile(path, c.file);
-    if (c.fault) sys.profiles.faults.FailOnce(c.fault);
+    if (c.fault) {
+      testing::Faults::Plan& plan = sys.profiles.faults.FailOnce(c.fault);
+      if (std::string(c.fault) == "Lock") plan.As(6, L"The handle is invalid.");
+    }
     Status s = Mark(L"Off");
     EXPECT_FALSE(s);
     EXPECT_NE(s.message().find(path), std::wstring::npos);

@@ -23,7 +23,6 @@ using namespace wintest;
 using win32::ControlId;
 using win32::kSettingsWindowClass;
 
-
 class WiskcfgGuiTest : public ::testing::Test {
  protected:
   // The prefix's stand-in for "MS UI Gothic" is a proportional face, as the real one is, so

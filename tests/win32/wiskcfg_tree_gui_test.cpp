@@ -187,9 +187,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   struct Written {
     const wchar_t* file;
     const wchar_t* mark;
-  } written[] = {{L"Example.url", L"Off"},     {L"Blog.url", L"On"},
-                 {L"News\\Daily.url", L"Off"}, {L"News\\Weekly.url", L"On"},
-                 {L"Shop.URL", L"Off"},        {L"Dir.url\\Inner.url", L""},
+  } written[] = {{L"Example.url", L"Off"},     {L"Blog.url", L"On"},  {L"News\\Daily.url", L"Off"},
+                 {L"News\\Weekly.url", L"On"}, {L"Shop.URL", L"Off"}, {L"Dir.url\\Inner.url", L""},
                  {kGreekFile.c_str(), L""}};  // ticked and unmarked: a missing mark protects
   for (const auto& w : written) {
     SCOPED_TRACE(w.file);
