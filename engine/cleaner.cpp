@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/text_ids.h"
+#include "support/messages.h"
 
 namespace wisket {
 namespace {
@@ -15,14 +16,33 @@ constexpr std::int32_t kBarMin = 0, kBarMax = 3000;
 }  // namespace
 
 Startup StartCleaner(Platform& sys, Settings& settings) {
+  return StartCleaner(sys, settings, L"", nullptr);
+}
+
+std::wstring CleanerSettingsPath(Shell& shell, const std::wstring& settingsPath) {
+  return settingsPath.empty() ? AppFolder(shell) + kSettingsFileName : settingsPath;
+}
+
+Startup StartCleaner(Platform& sys, Settings& settings, const std::wstring& settingsPath,
+                     std::wstring* failure) {
   if (sys.Sh.AnotherInstanceRunning(kCleanerProgramName)) return Startup::AnotherInstance;
-  const std::wstring path = AppFolder(sys.Sh) + kSettingsFileName;
+  const std::wstring path = CleanerSettingsPath(sys.Sh, settingsPath);
   if (SettingsStatus read = ReadSettings(sys.Files, sys.Ansi, path, DayWidth::Cleaner16, settings);
       !read) {
-    sys.Sh.ReportError(kCleanerCaption, SettingsFailureText(sys.Sh, path, read));
+    const std::wstring text = SettingsFailureText(sys.Sh, path, read);
+    if (failure) {
+      *failure = text;
+    } else {
+      sys.Sh.ReportError(kCleanerCaption, text);
+    }
     return Startup::SettingsFailed;
   }
   return Startup::Run;
+}
+
+std::wstring NoFavoritesText(Shell& shell) {
+  return shell.LoadText(IDS_NO_FAVORITES) + L"\n\n" +
+         FormatText(shell.LoadText(IDS_NO_FAVORITES_DETAIL), {shell.LoginName()});
 }
 
 frmDialog::frmDialog(const Settings& settings, Platform& sys, RunView& view)
@@ -49,7 +69,8 @@ void frmDialog::Form_Load(Phases& phases) {
 
   state_.FavoritesPath = sh.SpecialFolder(kCsidlFavorites);
   if (state_.FavoritesPath.empty()) {
-    view_.ShowWarning(sh.LoadText(IDS_NO_FAVORITES), kCleanerCaption);
+    foundFavorites_ = false;
+    view_.ShowWarning(NoFavoritesText(sh), kCleanerCaption);
     return;
   }
   // A favourites folder at a drive root already ends in "\"; a second one would make every

@@ -18,6 +18,16 @@ enum class Startup { Run, AnotherInstance, SettingsFailed };
 // nothing), then the settings file beside the program. A read failure is reported through the
 // shell, naming the file and the failure, before any window exists.
 Startup StartCleaner(Platform& sys, Settings& settings);
+// The same over the settings file at `settingsPath` (empty: the one beside the program). With
+// `failure`, a read failure is not shown but its report is put there, for a run without windows.
+Startup StartCleaner(Platform& sys, Settings& settings, const std::wstring& settingsPath,
+                     std::wstring* failure);
+// The settings file the cleaner reads: `settingsPath`, or Wiskrun.set beside the program.
+std::wstring CleanerSettingsPath(Shell& shell, const std::wstring& settingsPath);
+
+// The warning of a run without a favourites folder: the words it has always had, then where it
+// looked, that nothing was deleted and what to do.
+std::wstring NoFavoritesText(Shell& shell);
 
 // The progress window's logic. The program creates the window (hidden), then this object with
 // it, calls Form_Initialize and Form_Load, closes the window and calls Form_Terminate. The
@@ -31,6 +41,8 @@ class frmDialog {
   void Form_Paint();
   void Form_Terminate();
   RunState& State() { return state_; }
+  // False when the run found no favourites folder, warned and cleaned nothing.
+  bool FoundFavorites() const { return foundFavorites_; }
 
  private:
   const Settings& settings_;
@@ -38,6 +50,7 @@ class frmDialog {
   RunView& view_;
   RunState state_;
   RunContext run_;
+  bool foundFavorites_ = true;
 };
 
 }  // namespace wisket

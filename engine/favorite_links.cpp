@@ -9,6 +9,7 @@
 #include "support/bar_list.h"
 #include "support/files.h"
 #include "support/shortcut.h"
+#include "support/ticks_file.h"
 #include "support/wildcard.h"
 
 namespace wisket {
@@ -145,7 +146,10 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       }
     }
 
-    if (MarkExcludes(sys.Ansi, keys.Mark)) continue;
+    bool excluded = MarkExcludes(sys.Ansi, keys.Mark);
+    if (state.Ticks)
+      if (const bool* ticked = state.Ticks->Find(path)) excluded = !*ticked;
+    if (excluded) continue;
     const std::size_t http = FindHttp(url);
     if (http == std::wstring::npos) continue;
 

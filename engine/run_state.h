@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/progress.h"
 #include "engine/run_record.h"
@@ -15,6 +16,8 @@
 #include "support/shortcut.h"
 
 namespace wisket {
+
+class TickOverrides;
 
 // What a history entry's address starts with, before the user's login.
 inline constexpr wchar_t kVisitedMarker[] = L"Visited: ";
@@ -50,6 +53,8 @@ struct RunState {
   // The run's shortcut writes (the icons' localisation): one wait for the lock in the whole
   // run, and every shortcut that could not be written, for the run's record.
   ShortcutWrites Shortcuts;
+  // Ticks that stand in for the shortcuts' marks (a preview of unsaved settings); null: none.
+  const TickOverrides* Ticks = nullptr;
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.

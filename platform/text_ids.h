@@ -126,6 +126,18 @@
 #define IDS_SIZE_KB 653
 #define IDS_SIZE_MB 654
 #define IDS_SIZE_GB 655
+#define IDS_CMD_UNKNOWN 660
+#define IDS_CMD_NEEDS_VALUE 661
+#define IDS_CMD_TAKES_NO_VALUE 662
+#define IDS_CMD_TWICE 663
+#define IDS_CMD_CONFLICT 664
+#define IDS_CMD_NOTHING_DELETED 665
+#define IDS_CMD_USAGE 666
+#define IDS_LOG_UNWRITABLE 667
+#define IDS_NO_FAVORITES_DETAIL 668
+#define IDS_TICKS_UNREADABLE 669
+#define IDS_TICKS_DAMAGED 670
+#define IDS_TICKS_NOT_TICKS 671
 
 // The cleaner's report window, and the settings window's preview of a run.
 #define IDS_REPORT_CAPTION 700

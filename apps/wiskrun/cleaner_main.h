@@ -1,8 +1,11 @@
 #pragma once
-// The cleaner's Main: the start-up checks, then the run inside its progress window, then the
-// exit code. Wiskrun.exe runs it as it is; the timed build in tools/ runs the same routine
-// with clocks around the view and the phases, so that the two cannot drift apart.
+// The cleaner's Main: the command line and the start-up checks, then the run inside its
+// progress window (or without any window, with /quiet), the log and the report, then the exit
+// code (apps/common/exit_codes.h). Wiskrun.exe runs it as it is; the timed build in tools/ runs the
+// same routine with clocks around the view and the phases, so that the two cannot drift apart.
 #include <windows.h>
+
+#include <string>
 
 #include "apps/wiskrun/progress_window.h"
 #include "engine/cleaner.h"
@@ -27,6 +30,10 @@ class RunHooks {
 // Runs the cleaner over `sys` (platform.sys(), or decorators of its services) and returns the
 // process's exit code. `platform` owns the single-instance claim and the shell whose reports the
 // window owns.
-UINT CleanerMain(HINSTANCE instance, Win32Platform& platform, Platform& sys, RunHooks& hooks);
+UINT CleanerMain(HINSTANCE instance, Win32Platform& platform, Platform& sys, RunHooks& hooks,
+                 const std::wstring& arguments = L"");
+
+// Adds `bytes` to the end of the file, creating it when it is missing; never truncates it.
+Status AppendToFile(const std::wstring& path, const std::string& bytes);
 
 }  // namespace wisket::win32

@@ -10,15 +10,11 @@
 #include <string>
 
 #include "apps/common/drawing.h"
+#include "apps/common/exit_codes.h"
 #include "apps/common/window.h"
 #include "platform/run_view.h"
 
 namespace wisket::win32 {
-
-// The cleaner's exit codes.
-constexpr UINT kExitCompleted = 0;       // the run ended, or another instance runs
-constexpr UINT kExitSettingsFailed = 1;  // the settings file could not be read
-constexpr UINT kExitCancelled = 2;       // cancel button, Enter, Esc or the close box
 
 inline constexpr wchar_t kProgressWindowClass[] = L"frmDialog";
 

@@ -186,7 +186,11 @@ TEST_F(CleanerTest, PhaseGatesLabelsAndRepaintsFollowTheFlags) {
 TEST_F(CleanerTest, MissingFavoritesFolderWarnsAndDoesNothingElse) {
   p.shell.favorites.clear();
   EXPECT_EQ(Run(127), (Log{kCaption, kCancel,
-                           L"warning:Failed to get Favorites path.|Internet Explorer Wisket"}));
+                           L"warning:" + NoFavoritesText(p.shell) + L"|Internet Explorer Wisket"}));
+  EXPECT_EQ(NoFavoritesText(p.shell).rfind(L"Failed to get Favorites path.\n\n", 0), 0u)
+      << "the words it always had come first";
+  EXPECT_NE(NoFavoritesText(p.shell).find(L"Nothing has been deleted"), std::wstring::npos);
+  EXPECT_FALSE(dialog.FoundFavorites());
   EXPECT_EQ(p.shell.specialFolderCalls, 1);
 }
 

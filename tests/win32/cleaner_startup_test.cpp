@@ -19,7 +19,7 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"Internet Explorer Wisket";
 constexpr wchar_t kWindowClass[] = L"frmDialog";
-constexpr DWORD kCompleted = 0, kSettingsFailed = 1, kCancelled = 2;
+constexpr DWORD kCompleted = 0, kSettingsFailed = 1, kCancelled = 2, kNoFavorites = 5;
 // Everything off: the run collects, surveys and deletes the unprotected cache entries.
 const std::string kAllOff = " 0 \r\n\r\n\r\n";
 
@@ -219,12 +219,17 @@ TEST_F(CleanerStartupTest, WithoutAFavoritesFolderOnlyAWarningShows) {
   std::optional<MessageBoxView> box = WaitForMessageBox(run.pid(), kFirstWindowMs);
   ASSERT_TRUE(box.has_value()) << "no warning";
   EXPECT_EQ(box->caption, kCaption);
-  EXPECT_EQ(box->text, L"Failed to get Favorites path.");
+  // The words it always had first, then where it looked, that nothing went, what to do.
+  EXPECT_EQ(box->text.rfind(L"Failed to get Favorites path.\n\n", 0), 0u)
+      << std::string(box->text.begin(), box->text.end());
+  EXPECT_NE(box->text.find(L"Favorites folder of " + LoginName()), std::wstring::npos);
+  EXPECT_NE(box->text.find(L"Nothing has been deleted."), std::wstring::npos);
+  EXPECT_NE(box->text.find(L"then start Wiskrun again"), std::wstring::npos);
   EXPECT_EQ(box->buttons.size(), 1u);
   EXPECT_EQ(FindTopLevel(run.pid(), kWindowClass, nullptr, true), nullptr)
       << "the progress window was shown";
   EXPECT_TRUE(DismissMessageBox(*box));
-  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCompleted));
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kNoFavorites));
   EXPECT_TRUE(InCache(witness)) << "the cache was touched";
 }
 
