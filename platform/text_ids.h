@@ -56,6 +56,10 @@
 // The favourites tree's own texts (350-359).
 #define IDS_TREE_NOT_ALL_SHOWN 350
 
+// The settings window's own texts besides its controls' captions (460-479): the favourites
+// tree's root.
+#define IDS_TREE_ROOT 460
+
 // The settings window: its caption, the tabs, then the controls in the order of the layout.
 #define IDS_SETTINGS_CAPTION 401
 #define IDS_TAB_GENERAL 402

@@ -40,9 +40,9 @@ std::optional<int> FavoritesTree::AddNode(int parent, NodeKind kind, const std::
   return index;
 }
 
-void FavoritesTree::LoadTree(const std::wstring& favoritesPath) {
+void FavoritesTree::LoadTree(const std::wstring& favoritesPath, const std::wstring& rootText) {
   favoritesPath_ = favoritesPath;
-  AddNode(-1, NodeKind::RootNode, kRootKey, kRootText, kFavImage, kFavImageIndex);
+  AddNode(-1, NodeKind::RootNode, kRootKey, rootText, kFavImage, kFavImageIndex);
   FillTree(favoritesPath_);
 }
 

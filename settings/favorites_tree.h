@@ -23,6 +23,7 @@ namespace wisket {
 enum class NodeKind { RootNode, FolderNode, ShortcutNode };
 
 inline constexpr wchar_t kRootKey[] = L"Favorites";
+// The root's text when the window gives none: what the Japanese string table says.
 inline constexpr wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";  // "お気に入り"
 
 // The image list starts with these three pictures, at these indexes.
@@ -54,9 +55,10 @@ class FavoritesTree {
   FavoritesTree(FileSystem& files, ProfileFiles& profiles, CodePage& ansi, IconLoader& icons)
       : files_(files), profiles_(profiles), ansi_(ansi), icons_(icons) {}
 
-  // Fills the empty tree from favoritesPath (ending in "\"): the root node, then FillTree. The
-  // window expands the root and gives the tree the focus.
-  void LoadTree(const std::wstring& favoritesPath);
+  // Fills the empty tree from favoritesPath (ending in "\"): the root node, shown as rootText
+  // (the window's own language), then FillTree. The window expands the root and gives the tree
+  // the focus. The root's text is only shown: no shortcut's file is built from it.
+  void LoadTree(const std::wstring& favoritesPath, const std::wstring& rootText = kRootText);
   void FillTree(const std::wstring& path);
   // Called often during the fill, so that a window can handle its events; when it returns
   // false (the window has gone) the fill stops where it is. None by default.

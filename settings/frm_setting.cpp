@@ -241,16 +241,15 @@ void frmSetting::chkLAP_Click(int index) {
 
 void frmSetting::chkRoot_Click() { EnableRootBoxes(); }
 
+// The labels and the hint grey with the boxes they name, as the day boxes' labels do; the
+// frame is enabled first and disabled last, so nothing inside it is ever enabled in a disabled
+// frame.
 void frmSetting::EnableRootBoxes() {
-  if (Value(Ctl::chkRoot) == Checked) {
-    SetEnabled(Ctl::fraRoot, true);
-    SetEnabled(Ctl::txtOrg, true);
-    SetEnabled(Ctl::txtStr, true);
-  } else {
-    SetEnabled(Ctl::txtOrg, false);
-    SetEnabled(Ctl::txtStr, false);
-    SetEnabled(Ctl::fraRoot, false);
-  }
+  const bool enabled = Value(Ctl::chkRoot) == Checked;
+  if (enabled) SetEnabled(Ctl::fraRoot, true);
+  for (Ctl c : {Ctl::lblHead0, Ctl::txtOrg, Ctl::lblHead1, Ctl::txtStr, Ctl::Label3})
+    SetEnabled(c, enabled);
+  if (!enabled) SetEnabled(Ctl::fraRoot, false);
 }
 
 void frmSetting::txtDay_Change(int index) {

@@ -214,7 +214,7 @@ void TreePageWin32::LoadTree(const std::wstring& favoritesPath) {
   if (!tree_ || model_.NodeCount() > 0) return;
   model_.Answering([this] { return Answer(); });
   lastAnswer_ = GetTickCount();
-  model_.LoadTree(favoritesPath);
+  model_.LoadTree(favoritesPath, shell_.LoadText(IDS_TREE_ROOT));
   if (!tree_) return;  // the window closed during the fill
   items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
   opened_.assign(static_cast<std::size_t>(model_.NodeCount()), false);

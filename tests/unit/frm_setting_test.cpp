@@ -152,32 +152,35 @@ TEST_F(FrmSettingTest, OnlyTheOldCacheBoxTickedEnablesGroupZeroAlone) {
   }
   EXPECT_EQ(form.Value(Ctl::chkLAP0), Checked);
   for (Ctl c : {Ctl::lblDay0, Ctl::txtDay0, Ctl::updDay0, Ctl::fraLAP0, Ctl::chkLAP0, Ctl::chkLAP1,
-                Ctl::chkRoot, Ctl::lblHead0, Ctl::lblHead1, Ctl::Label3}) {
+                Ctl::chkRoot}) {
     SCOPED_TRACE(Name(c));
     EXPECT_TRUE(form.Enabled(c));
   }
-  for (Ctl c : {Ctl::lblDay1, Ctl::txtDay1, Ctl::updDay1, Ctl::fraLAP1, Ctl::txtOrg, Ctl::txtStr,
-                Ctl::fraRoot}) {
+  // Every label greys with its box, the root links' labels and hint as the day boxes' labels.
+  for (Ctl c : {Ctl::lblDay1, Ctl::txtDay1, Ctl::updDay1, Ctl::fraLAP1, Ctl::lblHead0, Ctl::txtOrg,
+                Ctl::lblHead1, Ctl::txtStr, Ctl::Label3, Ctl::fraRoot}) {
     SCOPED_TRACE(Name(c));
     EXPECT_FALSE(form.Enabled(c));
   }
   EXPECT_EQ(form.Text(Ctl::txtOrg), L"ne");
   EXPECT_EQ(form.Text(Ctl::txtStr), L"homepage|members");
   // The rules ran for the tick and then once more, in their fixed orders.
-  EXPECT_EQ(view.Only("enable ").size() + view.Only("disable ").size(), 4u + 4 + 4 + 3);
-  const std::vector<std::string> tail(view.log.end() - 11, view.log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"enable lblDay0", "enable txtDay0", "enable updDay0",
-                                            "enable fraLAP0", "disable lblDay1", "disable txtDay1",
-                                            "disable updDay1", "disable fraLAP1", "disable txtOrg",
-                                            "disable txtStr", "disable fraRoot"}));
+  EXPECT_EQ(view.Only("enable ").size() + view.Only("disable ").size(), 4u + 4 + 4 + 6);
+  const std::vector<std::string> tail(view.log.end() - 14, view.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "enable lblDay0", "enable txtDay0", "enable updDay0", "enable fraLAP0",
+                      "disable lblDay1", "disable txtDay1", "disable updDay1", "disable fraLAP1",
+                      "disable lblHead0", "disable txtOrg", "disable lblHead1", "disable txtStr",
+                      "disable Label3", "disable fraRoot"}));
 
   view.log.clear();
   form.Click(Ctl::chkRoot);
   EXPECT_EQ(form.Value(Ctl::chkRoot), Checked);
-  EXPECT_EQ(view.log, (std::vector<std::string>{"value chkRoot=1", "enable fraRoot",
-                                                "enable txtOrg", "enable txtStr"}));
+  EXPECT_EQ(view.log, (std::vector<std::string>{
+                          "value chkRoot=1", "enable fraRoot", "enable lblHead0", "enable txtOrg",
+                          "enable lblHead1", "enable txtStr", "enable Label3"}));
   form.Click(Ctl::chkRoot);
-  EXPECT_FALSE(form.Enabled(Ctl::txtOrg));
+  EXPECT_FALSE(form.Enabled(Ctl::txtOrg) || form.Enabled(Ctl::lblHead1));
   form.Click(Ctl::chkLAP1);
   EXPECT_TRUE(form.Enabled(Ctl::txtDay1) && form.Enabled(Ctl::fraLAP1));
   form.Click(Ctl::chkLAP0);

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwctype>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "apps/wiskcfg/setting_layout.h"
 #include "tests/win32/support/harness.h"
 
 namespace wisket::wintest {
@@ -67,6 +70,7 @@ const Text kTexts[] = {
     {207, L"Deleting Expired Cookies...", L"期限切れのクッキーを削除しています..."},
     {208, L"Completed !", L"完了しました。"},
     {301, L"Failed to get Favorites path.", L"お気に入りのパスの取得に失敗しました。"},
+    {460, L"Favorites", L"お気に入り"},  // the favourites tree's root
 };
 
 void ExpectStringTable(const std::wstring& exe) {
@@ -84,6 +88,81 @@ TEST(Resources, TheCleanerCarriesTheStringTableInBothLanguages) {
 }
 
 TEST(Resources, TheSettingsProgramCarriesTheSameStringTable) { ExpectStringTable(L"Wiskcfg.exe"); }
+
+// The letter after a lone "&" (upper case), or 0 when the caption has no access key; "&&" is an
+// ampersand.
+wchar_t AccessKey(const std::wstring& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] != L'&') return static_cast<wchar_t>(std::towupper(caption[i + 1]));
+    ++i;
+  }
+  return 0;
+}
+
+// The page a row lies on, or the window for the rows beside the pages (shown with either).
+Ctl PageOf(const win32::Row& row) {
+  Ctl c = row.Container;
+  while (c != win32::kWindow && c != Ctl::fraStage0 && c != Ctl::fraStage1)
+    c = win32::RowOf(c).Container;
+  return c;
+}
+
+// With either page shown, in either language, each access key names one control, and every
+// control that takes the focus is reached from the keyboard: a box or button by its own key, a
+// text box by its label's (the row just before it, which the dialog keys pass the focus on
+// from). Reached otherwise: OK by Enter, Cancel by Esc, the tab strip by Ctrl+Tab, and the tree,
+// the only control of its page, which takes the focus when the page opens.
+TEST(Resources, EveryPageHasOneControlPerAccessKeyAndAKeyForEveryControl) {
+  using win32::Kind;
+  using win32::kLayout;
+  Module module(DistFile(L"Wiskcfg.exe"));
+  ASSERT_NE(module.handle, nullptr) << GetLastError();
+  for (WORD language : {kEnglish, kJapanese}) {
+    auto caption = [&](int id) {
+      return id ? StringInLanguage(module.handle, static_cast<UINT>(id), language).value_or(L"")
+                : std::wstring();
+    };
+    for (Ctl page : {Ctl::fraStage0, Ctl::fraStage1}) {
+      SCOPED_TRACE(testing::Message()
+                   << "language " << language << ", page " << static_cast<int>(page));
+      std::map<wchar_t, int> keys;  // key -> the row that has it
+      for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+        const win32::Row& row = kLayout[i];
+        const Ctl on = PageOf(row);
+        if (row.Type == Kind::Page || (on != page && on != win32::kWindow)) continue;
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        const std::wstring text = caption(row.Text);
+        const wchar_t key = row.Type == Kind::Frame ? 0 : AccessKey(text);
+        if (key) {
+          auto [at, fresh] = keys.emplace(key, static_cast<int>(i));
+          EXPECT_TRUE(fresh) << "the key " << static_cast<char>(key) << " of row " << i
+                             << " is row " << at->second << "'s too";
+        }
+        switch (row.Type) {
+          case Kind::Check:
+            EXPECT_NE(key, 0) << "a box without an access key";
+            break;
+          case Kind::Button:
+            if (row.Name != Ctl::cmdOk && row.Name != Ctl::cmdCancel) {
+              EXPECT_NE(key, 0) << "a button without an access key";
+            }
+            break;
+          case Kind::Edit: {
+            ASSERT_GT(i, 0u);
+            const win32::Row& label = kLayout[i - 1];
+            EXPECT_TRUE(label.Type == Kind::Label && label.Container == row.Container &&
+                        AccessKey(caption(label.Text)) != 0)
+                << "a text box without a label that has an access key";
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+  }
+}
 
 TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   Module module(DistFile(L"Wiskrun.exe"));

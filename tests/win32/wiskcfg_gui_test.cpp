@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
   const Caption kCaptions[] = {
       {Ctl::chkRun0, L"履歴の削除(&H)"},
       {Ctl::chkRun2, L"サイトのアイコンをローカルにコピーし，置き換える(&F)"},
-      {Ctl::chkLAP0, L"古いキャッシュの削除(M):"},
+      {Ctl::chkLAP0, L"古いキャッシュの削除(&M):"},
       {Ctl::lblDay1, L"保存する日数(&T):"},
       {Ctl::chkRoot, L"WWW サーバーのルートリンクは階層下に他のサーバー名を含める(&E):"},
       {Ctl::Label3, L"( 複数指定するときは | で区切る）"},
@@ -130,11 +131,11 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
   for (Ctl c : {Ctl::chkRun0, Ctl::chkRun1, Ctl::chkRun2, Ctl::chkRun3, Ctl::chkRoot, Ctl::chkLAP1})
     EXPECT_FALSE(Ticked(c)) << ControlId(c);
   EXPECT_TRUE(Ticked(Ctl::chkLAP0));
-  for (Ctl c : {Ctl::lblDay0, Ctl::txtDay0, Ctl::updDay0, Ctl::fraLAP0, Ctl::chkLAP1, Ctl::lblHead0,
-                Ctl::Label3})
+  for (Ctl c : {Ctl::lblDay0, Ctl::txtDay0, Ctl::updDay0, Ctl::fraLAP0, Ctl::chkLAP1})
     EXPECT_TRUE(Enabled(c)) << ControlId(c);
-  for (Ctl c : {Ctl::lblDay1, Ctl::txtDay1, Ctl::updDay1, Ctl::fraLAP1, Ctl::txtOrg, Ctl::txtStr,
-                Ctl::fraRoot})
+  // Every label greys with its box.
+  for (Ctl c : {Ctl::lblDay1, Ctl::txtDay1, Ctl::updDay1, Ctl::fraLAP1, Ctl::lblHead0, Ctl::txtOrg,
+                Ctl::lblHead1, Ctl::txtStr, Ctl::Label3, Ctl::fraRoot})
     EXPECT_FALSE(Enabled(c)) << ControlId(c);
   EXPECT_TRUE(IsWindowVisible(Get(Ctl::fraStage0)));
   EXPECT_FALSE(IsWindowVisible(Get(Ctl::fraStage1)));
@@ -142,7 +143,8 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
 
   Click(Ctl::chkRoot);
   EXPECT_TRUE(Ticked(Ctl::chkRoot));
-  for (Ctl c : {Ctl::fraRoot, Ctl::txtOrg, Ctl::txtStr}) EXPECT_TRUE(Enabled(c)) << ControlId(c);
+  for (Ctl c : {Ctl::fraRoot, Ctl::lblHead0, Ctl::txtOrg, Ctl::lblHead1, Ctl::txtStr, Ctl::Label3})
+    EXPECT_TRUE(Enabled(c)) << ControlId(c);
   Click(Ctl::chkLAP1);
   EXPECT_TRUE(Enabled(Ctl::txtDay1));
   Click(Ctl::chkLAP0);
@@ -465,6 +467,28 @@ TEST_F(WiskcfgGuiTest, AccessKeysHelpKeyAndEscape) {
   ASSERT_TRUE(Closed());
   EXPECT_EQ(SettingsFile(), " 48 \r\n\r\n\r\n");
   EXPECT_FALSE(CleanerStarted(1500));
+}
+
+// The Japanese captions of the day groups' boxes end in "(&M):" and "(&N):", as the others
+// end in their keys: Alt with the letter ticks the box and gives it the focus.
+TEST_F(WiskcfgGuiTest, TheJapaneseDayGroupsTakeAltMAndAltN) {
+  ASSERT_TRUE(Open(" 0 \r\n\r\n\r\n", Language::Japanese));
+  const DWORD thread = GetWindowThreadProcessId(window_, nullptr);
+  auto focus = [&] {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+  };
+  for (auto [key, box, days] : {std::tuple{L'm', Ctl::chkLAP0, Ctl::txtDay0},
+                                std::tuple{L'n', Ctl::chkLAP1, Ctl::txtDay1}}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    ASSERT_FALSE(Ticked(box));
+    PostMessageW(window_, WM_SYSCHAR, key, 1 << 29);
+    EXPECT_TRUE(WaitFor([&] { return focus() == Get(box); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return Ticked(box) && Enabled(days); }, 3000));
+  }
+  Click(Ctl::cmdCancel);
+  EXPECT_TRUE(Closed());
 }
 
 TEST_F(WiskcfgGuiTest, ASecondInstanceEndsAtOnceAndTheFirstStays) {

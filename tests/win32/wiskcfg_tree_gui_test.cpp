@@ -20,7 +20,8 @@
 namespace wisket::wintest {
 namespace {
 
-const wchar_t kRootText[] = L"\u304A\u6C17\u306B\u5165\u308A";
+// The English window's root; the Japanese one's is in the string table's test.
+const wchar_t kRootText[] = L"Favorites";
 const wchar_t kGreekName[] = L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1";
 const std::wstring kGreekFile = std::wstring(kGreekName) + L".url";
 
