@@ -42,6 +42,27 @@ void Window::SetIconsForDpi(HINSTANCE instance, int dpi) {
   }
 }
 
+ATOM RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style,
+                         bool programIcon) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  if (programIcon) {
+    const auto icon = [&](int width, int height) {
+      return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                           GetSystemMetrics(width), GetSystemMetrics(height), 0));
+    };
+    wc.hIcon = icon(SM_CXICON, SM_CYICON);
+    wc.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
+  }
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name;
+  return RegisterClassExW(&wc);
+}
+
 POINT CentredOnScreen(SIZE frame) {
   return POINT{(GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2,
                (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2};

@@ -26,6 +26,12 @@ GdiFont MessageFont(Dpi dpi);
 // asked for), else the message font, else the system's choice of face at `points`.
 GdiFont WindowFont(Dpi dpi, const std::wstring& face, int points, BYTE charset);
 
+// Registers a window class of the programs' look: the arrow pointer, the button face behind it,
+// the class `style`, and with `programIcon` the program's icon at the system's sizes (for
+// top-level windows).
+ATOM RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style,
+                         bool programIcon);
+
 // Where a frame of `frame` pixels lies centred on the primary screen.
 POINT CentredOnScreen(SIZE frame);
 // The frame a top-level window of these styles needs around a client area of `client`.

@@ -4,6 +4,7 @@
 #include <vssym32.h>
 
 #include "apps/common/drawing.h"
+#include "apps/common/window.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "platform/win32/dll_search.h"
 
@@ -109,14 +110,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 bool Themed() { return Theme().IsAppThemed && Theme().IsAppThemed(); }
 
 void RegisterFrameClass(HINSTANCE instance) {
-  WNDCLASSEXW frame = {};
-  frame.cbSize = sizeof frame;
-  frame.lpfnWndProc = FrameProc;
-  frame.hInstance = instance;
-  frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  frame.lpszClassName = kFrameClass;
-  RegisterClassExW(&frame);
+  RegisterWindowClass(instance, kFrameClass, FrameProc, 0, false);
 }
 
 void SetFrameLook(HWND frame, FrameLook* look) {

@@ -105,18 +105,7 @@ int FrmSettingWindow::Run() {
 }
 
 void FrmSettingWindow::Register() {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Procedure;
-  wc.hInstance = instance_;
-  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), 0));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kSettingsWindowClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(instance_, kSettingsWindowClass, Procedure, 0, true);
   RegisterFrameClass(instance_);
 }
 

@@ -36,30 +36,12 @@ constexpr ControlRow kLayout[] = {
 
 RECT ToRect(const Rect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
-ATOM RegisterProgressClass(HINSTANCE instance, WNDPROC proc) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  // A private DC: the bar keeps drawing on it between paint events, for the window's life.
-  wc.style = CS_OWNDC;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                           LR_DEFAULTCOLOR));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kProgressWindowClass;
-  return RegisterClassExW(&wc);
-}
-
 }  // namespace
 
 ProgressWindow::ProgressWindow(HINSTANCE instance) {
   dpi_ = ScreenDpi();
-  RegisterProgressClass(instance, Procedure);
+  // A private DC: the bar keeps drawing on it between paint events, for the window's life.
+  RegisterWindowClass(instance, kProgressWindowClass, Procedure, CS_OWNDC, true);
   // WM_NCCREATE stores the handle in window_; a failed creation leaves it null, and the run
   // then goes on without a window to show.
   if (!CreateCentred(instance, kProgressWindowClass, L"", kStyle, kExStyle,

@@ -152,14 +152,7 @@ bool ReportWindow::HandleKey(const MSG& msg) {
 }
 
 bool ReportWindow::Create() {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Procedure;
-  wc.hInstance = instance_;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kReportWindowClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(instance_, kReportWindowClass, Procedure, 0, false);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
