@@ -7,7 +7,8 @@
 # --check writes nothing and fails when a picture no longer shows what the tests saw: another
 # size, or more pixels different than the picture allows (the settings pages come out the same
 # to the pixel in every run, so a thousandth; the progress bar's fill differs from run to run by
-# a few hundred pixels, so 2% for the cleaner).
+# up to several hundred pixels, 2% of the small Japanese picture in one run seen, so 4% for the
+# cleaner).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 check=0
@@ -23,8 +24,8 @@ pictures=(
   "wiskcfg_tree_page:settings-favorites:1"
   "wiskcfg-page1:settings-options-japanese:1"
   "wiskcfg-page2:settings-favorites-japanese:1"
-  "cleaner-english:cleaner-progress:20"
-  "cleaner-japanese:cleaner-progress-japanese:20"
+  "cleaner-english:cleaner-progress:40"
+  "cleaner-japanese:cleaner-progress-japanese:40"
   "report-english:report-window:1"
   "report-japanese:report-window-japanese:1"
 )
