@@ -16,7 +16,8 @@ else of the project; the longest folder with a rule decides for a file, and a fo
 reaches no folder below it that has a rule of its own. A folder of the tree
 without a rule of its own or above it is a fault too, so that a new folder gets its arrows.
 
-Checks every #include "..." of the .h and .cpp files under the folders the rules name, each
+Every folder and file the rules name must be in the tree. Checks every #include "..." of the
+.h and .cpp files under the folders the rules name, each
 resolved as the compiler does (beside the including file, then from TOP). Prints one line per
 include against an arrow (file:line: the include, and the rule it breaks) and exits 1 when
 there is any; exits 2 when the rules cannot be read.
@@ -124,10 +125,19 @@ def check(top):
     return faults
 
 
+def missing(top):
+    """The folders and files the arrows name that the tree does not hold."""
+    with open(os.path.join(top, "docs", "architecture.md"), encoding="utf-8") as f:
+        rules = read_rules(f.read())
+    names = sorted(set(rules) | {n for ns in rules.values() for n in ns})
+    return [f"docs/architecture.md names {n}, which is not in the tree" for n in names
+            if not os.path.exists(os.path.join(top, n))]
+
+
 def main(argv):
     top = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     try:
-        faults = check(top)
+        faults = check(top) + missing(top)
     except (OSError, ValueError) as e:
         print(f"include arrows: cannot read the rules: {e}")
         return 2

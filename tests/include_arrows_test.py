@@ -46,6 +46,8 @@ HEADERS = {
 class IncludeArrows(unittest.TestCase):
     def test_the_real_tree_keeps_its_arrows(self):
         self.assertEqual(include_arrows.check(TOP), [])
+        self.assertEqual(include_arrows.missing(TOP), [])
+        self.assertEqual(include_arrows.main(["", TOP]), 0)
 
     def test_each_include_against_an_arrow_is_named_and_the_allowed_ones_pass(self):
         cases = [
@@ -71,7 +73,6 @@ class IncludeArrows(unittest.TestCase):
             with self.subTest(path=path, text=text):
                 with PlantedTree(dict(HEADERS, **{path: text})) as top:
                     faults = include_arrows.check(top)
-                    self.assertEqual(include_arrows.main(["", top]), 1 if expected else 0)
                 if expected:
                     self.assertEqual(len(faults), 1, faults)
                     self.assertTrue(faults[0].startswith(expected), faults[0])

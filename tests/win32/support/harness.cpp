@@ -667,9 +667,10 @@ std::wstring Screenshot(const std::wstring& name) {
   std::wstring folder = Env(L"WISKET_SCREENSHOTS");
   if (folder.empty()) return L"";
   std::wstring target = folder + L"/" + name + L".png";
-  // Written beside the target and renamed, so that nobody sees half a picture.
+  // Written beside the target under a name of this shell's own and renamed, so that nobody
+  // sees half a picture, not even another run taking the same one.
   std::wstring command = L"xwd -root -silent -display \"$DISPLAY\" | convert xwd:- png:'" + target +
-                         L".tmp' && mv '" + target + L".tmp' '" + target + L"'";
+                         L".'$$'.tmp' && mv '" + target + L".'$$'.tmp' '" + target + L"'";
   auto code = RunUnix(command, 30000);
   return code && *code == 0 ? target : L"";
 }
