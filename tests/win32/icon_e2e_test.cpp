@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/profile_files.h"
 #include "tests/win32/support/cache.h"
 #include "tests/win32/support/harness.h"
 
@@ -132,6 +133,41 @@ TEST_F(IconE2eTest, IconNotCachedOrNotAPlainNameLeavesTheShortcutByteForByte) {
   const std::wstring parent = fav.substr(0, fav.rfind(L'\\'));
   EXPECT_FALSE(FileExists(parent + L"\\Start Menu\\x.exe"));
   EXPECT_FALSE(FileExists(fav + L"\\Start Menu\\x.exe"));
+}
+
+// Another program holds the shortcuts' lock for good: the icon phase waits for it once in the
+// run, not once per favourite, and the window answers Cancel during that wait.
+TEST_F(IconE2eTest, ALockHeldForGoodCostsTheRunOneWaitAndCancelActsDuringIt) {
+  CommitWithFile(kIconUrl, "ICON-A");
+  const std::string shortcut = Shortcut(L"http://www.example.com/", kIconUrl);
+  for (int i = 0; i < 5; ++i) Add(L"Site " + std::to_wstring(i) + L".url", shortcut);
+  HANDLE lock = CreateMutexW(nullptr, TRUE, win32::Win32ProfileFiles::MutexName().c_str());
+  ASSERT_NE(lock, nullptr);
+
+  const DWORD start = GetTickCount();
+  RunCleaner();
+  EXPECT_LT(GetTickCount() - start, 25000u) << "one wait of 10 s, not one for each favourite";
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ReadBytes(fav + L"\\Site " + std::to_wstring(i) + L".url"), shortcut);
+
+  Process run = Process::Start(folder.Cleaner());
+  ASSERT_TRUE(run.started());
+  HWND window =
+      WaitForTopLevel(run.pid(), L"frmDialog", L"Internet Explorer Wisket", kFirstWindowMs, true);
+  ASSERT_NE(window, nullptr);
+  Sleep(3000);  // well inside the lock's wait
+  DWORD_PTR result = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result))
+      << "the window answers during the wait";
+  HWND button = FindChild(window, L"Button", nullptr);
+  ASSERT_NE(button, nullptr);
+  const DWORD pressed = GetTickCount();
+  PostMessageW(button, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }, 5000));
+  EXPECT_LT(GetTickCount() - pressed, 1000u) << "Cancel acts at once";
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(2)) << "cancelled";
+  ReleaseMutex(lock);
+  CloseHandle(lock);
 }
 
 }  // namespace
