@@ -158,6 +158,7 @@ class FaultyClock final : public Clock {
     if (faults.ShouldFail("LocalTimeToUtc")) return std::nullopt;
     return inner_.LocalTimeToUtc(localTime);
   }
+  std::uint64_t Microseconds() override { return inner_.Microseconds(); }
 
   Faults faults{kClockOperations};
 

@@ -44,8 +44,19 @@ class MemoryClock final : public Clock {
   std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) override;
   std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) override;
   std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) override;
+  // Each reading advances the steady clock by `step` after returning it, so that work that
+  // reads the clock sees time pass; 0 stands the clock still.
+  std::uint64_t Microseconds() override {
+    ++readings;
+    const std::uint64_t t = microseconds;
+    microseconds += step;
+    return t;
+  }
 
   SystemTime now{2026, 12, 0, 20, 12, 30, 15, 250};
+  std::uint64_t microseconds = 0;
+  std::uint64_t step = 0;
+  int readings = 0;
   int biasMinutes = 0;  // now, and on every date unless biasOn says otherwise
   // The bias on a given local date (a summer time rule); empty: biasMinutes on every date.
   std::function<int(const SystemTime&)> biasOn;

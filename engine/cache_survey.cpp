@@ -304,10 +304,8 @@ void SurveyCache(RunContext& run) {
   std::uint32_t filed = 0;
   for (bool more = cache.FindFirst(entry); more; more = cache.FindNext(entry)) {
     FileEntry(run, protection, entry);
-    if (++filed % 8 == 0) {
-      s.ProgressBar.Working(8);
-      run.View.ProcessPendingEvents();
-    }
+    if (++filed % 8 == 0) s.ProgressBar.Working(8);
+    StepDone(run);
   }
   cache.FindClose();
 }

@@ -4,17 +4,15 @@ namespace wisket {
 
 namespace {
 
-// The collection passes step after every eighth delete; they continue whatever bar range the
-// pass before them set.
+// The collection passes step the bar after every eighth delete; they continue whatever bar range
+// the pass before them set. The window answers by the run's event clock.
 void DeleteAll(RunContext& run, const UrlCollection& urls) {
   UrlCache& cache = run.Sys.Cache;
   std::int64_t n = 1;
   for (const std::wstring& url : urls) {
     if (!run.State.Preview) cache.Delete(url);
-    if (n % 8 == 0) {
-      run.State.ProgressBar.Progress(8);
-      run.View.ProcessPendingEvents();
-    }
+    if (n % 8 == 0) run.State.ProgressBar.Progress(8);
+    StepDone(run);
     ++n;
   }
 }
@@ -28,13 +26,11 @@ void DeleteListed(RunContext& run, WorkingList& DelList, std::int32_t lExtra) {
   bar.Max(count - 1 + lExtra);
   bar.Refresh();
   UrlCache& cache = run.Sys.Cache;
-  // Steps at positions 0, 8, 16 ..., protected entries included.
+  // The bar steps at positions 0, 8, 16 ..., protected entries included.
   for (std::int32_t i = 0; i < count; ++i) {
     if (DelList.TagAt(i) == 0 && !run.State.Preview) cache.Delete(DelList.TextAt(i));
-    if (i % 8 == 0) {
-      bar.Progress(8);
-      run.View.ProcessPendingEvents();
-    }
+    if (i % 8 == 0) bar.Progress(8);
+    StepDone(run);
   }
 }
 

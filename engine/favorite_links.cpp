@@ -17,8 +17,8 @@ namespace wisket {
 namespace {
 
 const std::wstring kHttp = L"http://";
-constexpr std::uint32_t kShortcutsPerEventCheck = 8;
-constexpr std::uint32_t kEntriesPerEventCheck = 32;
+// The walk lists entries far faster than shortcuts are read: the clock is read every so many.
+constexpr std::uint32_t kEntriesPerClockReading = 32;
 
 void InsertTagged(WorkingList& list, const std::wstring& text, std::int32_t tag) {
   list.Insert(text);
@@ -117,17 +117,16 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   RunState& state = run.State;
   ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
   FolderWalk walk = FavoritesFolderWalk(sys.Files);
-  // As the survey does: the window answers Cancel however many favourites there are, while
-  // the folders are walked and while the shortcuts are read.
-  walk.EveryEntries(kEntriesPerEventCheck, [&run] {
-    run.View.ProcessPendingEvents();
+  // As the survey does: the window answers Cancel by the run's event clock however many
+  // favourites there are, while the folders are walked and while the shortcuts are read.
+  walk.EveryEntries(kEntriesPerClockReading, [&run] {
+    AnswerNow(run);
     return true;
   });
-  std::uint32_t read = 0;
   for (const FoundShortcut& shortcut :
        FindShortcuts(walk, state.FavoritesPath, state.FavoritesWalk)) {
     const std::wstring& path = shortcut.Path;
-    if (++read % kShortcutsPerEventCheck == 0) run.View.ProcessPendingEvents();
+    StepDone(run);
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.
     const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path, shortcut.Size);

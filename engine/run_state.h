@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event_clock.h"
 #include "engine/progress.h"
 #include "engine/run_record.h"
 #include "engine/url_collection.h"
@@ -55,6 +56,8 @@ struct RunState {
   ShortcutWrites Shortcuts;
   // Ticks that stand in for the shortcuts' marks (a preview of unsaved settings); null: none.
   const TickOverrides* Ticks = nullptr;
+  // When the window last handled its events, for every phase of the run.
+  EventClock Events;
 };
 
 // What a phase works with: the fixed settings, the shared state, the platform and the window.
@@ -64,5 +67,10 @@ struct RunContext {
   Platform& Sys;
   RunView& View;
 };
+
+// One unit of a phase's work done: the window handles its events when the run's event clock
+// says it is time (AnswerNow: reads the clock at once, for steps that are few and slow).
+inline void StepDone(RunContext& run) { run.State.Events.Step(run.Sys.Time, run.View); }
+inline void AnswerNow(RunContext& run) { run.State.Events.Look(run.Sys.Time, run.View); }
 
 }  // namespace wisket

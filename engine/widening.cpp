@@ -299,7 +299,7 @@ void WidenRootLinks(RunContext& run, std::uint32_t entryType) {
 
   for (std::int32_t s = 0; s < steps; ++s) {
     bar.Working(2);
-    run.View.ProcessPendingEvents();
+    AnswerNow(run);
   }
   // An exception is only an exception to the root's widening: what a favourite protects in its
   // own right (its marker, or an entry holding one) comes back protected.

@@ -96,7 +96,7 @@ void WidenRootLinksLiteral(RunContext& run, std::uint32_t entryType) {
     }
     if (i % 2 == 0) {
       run.State.ProgressBar.Working(2);
-      run.View.ProcessPendingEvents();
+      AnswerNow(run);
     }
   }
   for (const auto& [text, tag] : exceptions) list->SetTag(list->Insert(text), tag);

@@ -22,6 +22,9 @@ class Clock {
   // or not, as it was or will be then): TzSpecificLocalTimeToSystemTime, then
   // SystemTimeToFileTime; nullopt when the platform refuses.
   virtual std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) = 0;
+  // A steady count of microseconds from an arbitrary start (QueryPerformanceCounter), for
+  // pacing work; it never goes back and says nothing about the date.
+  virtual std::uint64_t Microseconds() = 0;
 };
 
 }  // namespace wisket

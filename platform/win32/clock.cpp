@@ -64,4 +64,18 @@ std::optional<std::uint64_t> Win32Clock::LocalTimeToUtc(const SystemTime& localT
   return FromFileTime(ft);
 }
 
+// Whole seconds and the rest converted apart, so that the product cannot overflow however long
+// the machine has run.
+std::uint64_t Win32Clock::Microseconds() {
+  static const std::uint64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart > 0 ? static_cast<std::uint64_t>(f.QuadPart) : 1;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  const auto ticks = static_cast<std::uint64_t>(counter.QuadPart);
+  return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+}
+
 }  // namespace wisket::win32

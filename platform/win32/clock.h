@@ -10,6 +10,7 @@ class Win32Clock final : public Clock {
   std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) override;
   std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) override;
   std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) override;
+  std::uint64_t Microseconds() override;
 };
 
 }  // namespace wisket::win32

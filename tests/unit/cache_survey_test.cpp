@@ -493,13 +493,12 @@ TEST(CacheSurveyTest, HistoryEntriesMeetTheNeighbourRuleInTheirOwnList) {
   EXPECT_EQ(s.state.lstCache.Count(), 0);
 }
 
-TEST(CacheSurveyTest, ProgressStepsAndEventsAfterEveryEighthEntry) {
+TEST(CacheSurveyTest, ProgressStepsAfterEveryEighthEntry) {
   for (int entries : {0, 7, 8, 15, 16}) {
     SCOPED_TRACE(entries);
     Survey s;
     for (int i = 0; i < entries; ++i) s.mp.cache.Add(L"ftp://e/" + std::to_wstring(i), 1);
     s.Run();
-    EXPECT_EQ(s.view.events, entries / 8);
     EXPECT_EQ(s.state.ProgressBar.Value(), 8 * (entries / 8));
     EXPECT_EQ(s.state.ProgressBar.MaxValue(), 3000) << "the survey keeps the run's range";
     EXPECT_EQ(s.mp.cache.closes, 1);

@@ -39,15 +39,14 @@ TEST(DeleteListedTest, ProgressRangeAndStepsCoverTheListAndTheCollectionAfterIt)
     int list, collection;
     std::int32_t tag;
     std::int32_t max, afterList, afterCollection;
-    int listEvents, collectionEvents;
     const char* why;
   };
   const Case cases[] = {
-      {0, 0, 0, -1, 0, 0, 0, 0, "empty list: Max -1, nothing drawn beyond the frame"},
-      {1, 0, 0, 0, 0, 0, 1, 0, "one entry: the step at position 0 is clamped to Max 0"},
-      {20, 30, 0, 49, 24, 48, 3, 3, "steps at positions 0, 8, 16 and after every 8th delete"},
-      {9, 7, 0, 15, 15, 15, 2, 0, "nine entries step twice; seven in the collection: none"},
-      {17, 8, 1, 24, 24, 24, 3, 1, "protected entries still step"},
+      {0, 0, 0, -1, 0, 0, "empty list: Max -1, nothing drawn beyond the frame"},
+      {1, 0, 0, 0, 0, 0, "one entry: the step at position 0 is clamped to Max 0"},
+      {20, 30, 0, 49, 24, 48, "steps at positions 0, 8, 16 and after every 8th delete"},
+      {9, 7, 0, 15, 15, 15, "nine entries step twice; seven in the collection: none"},
+      {17, 8, 1, 24, 24, 24, "protected entries still step"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -58,35 +57,28 @@ TEST(DeleteListedTest, ProgressRangeAndStepsCoverTheListAndTheCollectionAfterIt)
     EXPECT_EQ(p.state.ProgressBar.MinValue(), 0);
     EXPECT_EQ(p.state.ProgressBar.MaxValue(), c.max);
     EXPECT_EQ(p.state.ProgressBar.Value(), c.afterList);
-    EXPECT_EQ(p.view.events, c.listEvents);
     DeleteOther(p.run, *p.state.colOther);
     EXPECT_EQ(p.state.ProgressBar.MaxValue(), c.max) << "DeleteOther keeps the range";
     EXPECT_EQ(p.state.ProgressBar.Value(), c.afterCollection);
-    EXPECT_EQ(p.view.events, c.listEvents + c.collectionEvents);
     EXPECT_EQ(p.mp.cache.deletes.size(),
               static_cast<std::size_t>((c.tag == 0 ? c.list : 0) + c.collection));
   }
 }
 
 TEST(DeleteCookiesTest, RangeFromOneAndAStepAfterEveryEighthCookie) {
-  struct Case {
-    int cookies;
-    int events;
-  };
-  for (const Case c : {Case{0, 0}, Case{7, 0}, Case{8, 1}, Case{17, 2}}) {
-    SCOPED_TRACE(c.cookies);
+  for (const int cookies : {0, 7, 8, 17}) {
+    SCOPED_TRACE(cookies);
     Pass p;
-    p.FillCollection(*p.state.colCookie, c.cookies);
+    p.FillCollection(*p.state.colCookie, cookies);
     DeleteCookies(p.run);
     EXPECT_EQ(p.state.ProgressBar.MinValue(), 1);
-    EXPECT_EQ(p.state.ProgressBar.MaxValue(), c.cookies);
-    EXPECT_EQ(p.state.ProgressBar.Value(), c.cookies < 8 ? 1 : c.cookies) << "clamped at Max";
-    EXPECT_EQ(p.view.events, c.events);
-    EXPECT_EQ(p.mp.cache.deletes.size(), static_cast<std::size_t>(c.cookies));
+    EXPECT_EQ(p.state.ProgressBar.MaxValue(), cookies);
+    EXPECT_EQ(p.state.ProgressBar.Value(), cookies < 8 ? 1 : cookies) << "clamped at Max";
+    EXPECT_EQ(p.mp.cache.deletes.size(), static_cast<std::size_t>(cookies));
   }
 }
 
-TEST(DeleteCookiesTest, EventsComeAfterTheEighthDelete) {
+TEST(DeleteCookiesTest, TheWindowAnswersAfterADeleteNotBeforeIt) {
   Pass p;
   p.FillCollection(*p.state.colCookie, 8);
   std::size_t deletesAtEvent = 0;
@@ -106,7 +98,7 @@ TEST(DeleteCookiesTest, EventsComeAfterTheEighthDelete) {
   view.onEvents = [&] { deletesAtEvent = p.mp.cache.deletes.size(); };
   RunContext run{p.config, p.state, p.faulty.sys, view};
   DeleteCookies(run);
-  EXPECT_EQ(deletesAtEvent, 8u);
+  EXPECT_EQ(deletesAtEvent, 4u) << "a still clock: the first reading, after the fourth delete";
 }
 
 TEST(DeleteOtherTest, EveryEntryIsHandedToTheCacheOnceEvenWhenDeletesFail) {

@@ -292,11 +292,12 @@ TEST(CollectFavoritesTest, ShortcutsAreFilesOfAnyCaseAndTheIconNameIsLeftOut) {
   EXPECT_EQ(f.state.FavoritesWalk.Folders, 2u);
 }
 
-// Cancel is a window event: however many favourites there are, the phase lets the window
-// handle its events every few entries while it walks the folders, and every few shortcuts
-// while it reads them.
+// Cancel is a window event: however many favourites there are, the phase reads the run's event
+// clock every few entries while it walks the folders, and every few shortcuts while it reads
+// them. At 16 ms a reading, each reading lets the window handle its events.
 TEST(CollectFavoritesTest, TheWindowHandlesEventsWhileTheFoldersAreWalkedAndRead) {
   Favorites f;
+  f.sys.clock.step = EventClock::kIntervalMicroseconds;
   f.config.Flags = LocalizeIcons;
   for (const wchar_t* folder : {L"A\\", L"B\\", L"C\\"})
     for (int i = 0; i < 30; ++i)
@@ -310,9 +311,9 @@ TEST(CollectFavoritesTest, TheWindowHandlesEventsWhileTheFoldersAreWalkedAndRead
                    });
   ASSERT_EQ(eventsBefore.size(), 90u);
   EXPECT_EQ(eventsBefore[0], 2) << "93 entries walked: three folders and their shortcuts";
-  EXPECT_EQ(eventsBefore[6], 2);
-  EXPECT_EQ(eventsBefore[7], 3) << "after the first eight shortcuts";
-  EXPECT_EQ(f.view.events, 2 + 90 / 8);
+  EXPECT_EQ(eventsBefore[2], 2);
+  EXPECT_EQ(eventsBefore[3], 3) << "before the fourth shortcut is read";
+  EXPECT_EQ(f.view.events, 2 + 90 / 4);
   EXPECT_EQ(f.state.lstCache.Count(), 90) << "the checks change nothing the phase decides";
 }
 
