@@ -84,6 +84,9 @@
 // The help file's popup topics in the window's language. The language is decided once, by the
 // string table's choice of block, and the help follows it as the texts and the font do.
 #define IDS_HELP_POPUP_TOPICS 431
+// The block's language itself ("en", "ja"), for texts that are not in the table (a test tool's
+// generated rows).
+#define IDS_LANGUAGE 432
 
 // The cleaner's run record: the report's columns, actions, kinds and reasons, the summary, the
 // command line and the log.

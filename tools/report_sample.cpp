@@ -192,9 +192,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       rows = static_cast<std::size_t>(std::wcstoul(argv[i], nullptr, 10));
   }
   LocalFree(argv);
-  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
-  const wisket::tools::Texts& texts = japanese ? wisket::tools::kJapanese : wisket::tools::kEnglish;
   wisket::win32::Win32Shell shell;
+  // In the language the string table chose, as the window's own texts.
+  const bool japanese = shell.LoadText(IDS_LANGUAGE) == L"ja";
+  const wisket::tools::Texts& texts = japanese ? wisket::tools::kJapanese : wisket::tools::kEnglish;
   const std::unique_ptr<wisket::ReportTable> table = wisket::MakeReportTable(
       shell, preview, wisket::tools::SummaryOf(rows, preview, texts),
       std::make_unique<wisket::tools::GeneratedRows>(rows, preview, texts, shell));

@@ -70,6 +70,9 @@ const Text kTexts[] = {
     {207, L"Deleting Expired Cookies...", L"期限切れのクッキーを削除しています..."},
     {208, L"Completed !", L"完了しました。"},
     {301, L"Failed to get Favorites path.", L"お気に入りのパスの取得に失敗しました。"},
+    // The language decision every text, the help and the tools follow.
+    {431, L"Wiskrun.chm::/Wiskrun_pop_en.txt", L"Wiskrun.chm::/Wiskrun_pop.txt"},
+    {432, L"en", L"ja"},
     {460, L"Favorites", L"お気に入り"},  // the favourites tree's root
 };
 
