@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/code_page.h"
@@ -61,7 +62,7 @@ class Table final : public ReportTable {
   Table(Shell& shell, bool preview, std::wstring summary, std::unique_ptr<ReportRows> rows)
       : shell_(shell), preview_(preview), summary_(std::move(summary)), rows_(std::move(rows)) {
     order_.resize(rows_->Count());
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::iota(order_.begin(), order_.end(), std::uint32_t{0});
     visible_ = order_;
   }
 
@@ -82,7 +83,18 @@ class Table final : public ReportTable {
 
   void Sort(ReportColumn c, bool ascending) override {
     const ReportRows& rows = *rows_;
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    if (rows.SortsByBytes(c)) {
+      std::vector<std::pair<std::string_view, std::uint32_t>> keyed;
+      keyed.reserve(order_.size());
+      for (std::uint32_t row : order_) keyed.emplace_back(rows.Bytes(row, c), row);
+      std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+      });
+      for (std::size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].second;
+      Filter();
+      return;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
       const int order = rows.Compare(a, b, c);
       return ascending ? order < 0 : order > 0;
     });
@@ -102,7 +114,7 @@ class Table final : public ReportTable {
       AppendCsvField(out, Heading(static_cast<ReportColumn>(c)));
     }
     out += "\r\n";
-    for (std::size_t row : visible_) {
+    for (std::uint32_t row : visible_) {
       for (int c = 0; c < kReportColumns; ++c) {
         if (c > 0) out += ',';
         AppendCsvField(out, rows_->Text(row, static_cast<ReportColumn>(c)));
@@ -113,21 +125,29 @@ class Table final : public ReportTable {
   }
 
  private:
-  bool Passes(std::size_t row) const {
+  bool Passes(std::size_t row) {
     if (filter_ == ReportFilter::Deleted && !rows_->Deleted(row)) return false;
     if (filter_ == ReportFilter::Kept && rows_->Deleted(row)) return false;
     if (search_.empty()) return true;
-    return ContainsFolded(rows_->Address(row), search_) ||
-           ContainsFolded(rows_->Text(row, ReportColumn::Reason), search_);
+    if (ContainsFolded(rows_->Address(row), search_)) return true;
+    if (!rows_->GroupsReasons())
+      return ContainsFolded(rows_->Text(row, ReportColumn::Reason), search_);
+    const std::uint64_t group = rows_->ReasonGroup(row);
+    const auto known = reasonMatches_.find(group);
+    if (known != reasonMatches_.end()) return known->second;
+    const bool matches = ContainsFolded(rows_->Text(row, ReportColumn::Reason), search_);
+    reasonMatches_.emplace(group, matches);
+    return matches;
   }
 
   void Filter() {
+    reasonMatches_.clear();
     if (filter_ == ReportFilter::All && search_.empty()) {
       visible_ = order_;
       return;
     }
     visible_.clear();
-    for (std::size_t row : order_)
+    for (std::uint32_t row : order_)
       if (Passes(row)) visible_.push_back(row);
   }
 
@@ -135,10 +155,13 @@ class Table final : public ReportTable {
   bool preview_;
   std::wstring summary_;
   std::unique_ptr<ReportRows> rows_;
-  std::vector<std::size_t> order_;    // every row, in the sorted order
-  std::vector<std::size_t> visible_;  // the rows of order_ that pass the filter and search
+  // Row numbers of 32 bits: a record holds fewer than 4 billion entries, and a million rows
+  // then cost 8 bytes each for both orders.
+  std::vector<std::uint32_t> order_;    // every row, in the sorted order
+  std::vector<std::uint32_t> visible_;  // the rows of order_ that pass the filter and search
   ReportFilter filter_ = ReportFilter::All;
-  std::wstring search_;  // case-folded
+  std::wstring search_;                                    // case-folded
+  std::unordered_map<std::uint64_t, bool> reasonMatches_;  // by reason group, for one search
 };
 
 template <typename T>
@@ -239,6 +262,16 @@ class RecordRows final : public ReportRows {
         break;
     }
     return ReasonText(shell_, record_, row);
+  }
+
+  bool SortsByBytes(ReportColumn c) const override { return c == ReportColumn::Address; }
+  std::string_view Bytes(std::size_t row, ReportColumn) const override {
+    return record_.Utf8Address(row);
+  }
+  bool GroupsReasons() const override { return true; }
+  // The reason's text depends on the reason and its detail alone.
+  std::uint64_t ReasonGroup(std::size_t row) const override {
+    return record_.At(row).Packed & 0x1FFFFFFFu;
   }
 
   int Compare(std::size_t a, std::size_t b, ReportColumn c) const override {

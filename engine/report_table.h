@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/run_record.h"
@@ -47,6 +48,14 @@ class ReportRows {
   // Below zero, zero or above as row a sorts before, with or after row b by the column: sizes
   // and times by their values, the other columns by their texts' order.
   virtual int Compare(std::size_t a, std::size_t b, ReportColumn c) const = 0;
+  // Where a column orders as the bytes of a text the rows hold (an address as UTF-8), that
+  // text: the table then sorts by the bytes themselves, without a call per comparison.
+  virtual bool SortsByBytes(ReportColumn) const { return false; }
+  virtual std::string_view Bytes(std::size_t, ReportColumn) const { return {}; }
+  // Where many rows share one reason text, a number the same for rows of the same text and
+  // different otherwise: a search then reads each text once.
+  virtual bool GroupsReasons() const { return false; }
+  virtual std::uint64_t ReasonGroup(std::size_t row) const { return row; }
 };
 
 // A table over any rows: headings and action texts from the shell's string table, all rows

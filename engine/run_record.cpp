@@ -146,26 +146,38 @@ void RunRecord::Neighbour(const UrlCacheEntry& e, EntryKind kind, const std::wst
   Entry(e, kind, Reason::NeighbourEntry, AddNote(neighbour));
 }
 
+namespace {
+
+// FNV-1a over an address's bytes: the widening's index sorts numbers, not texts.
+std::uint32_t HashOf(std::string_view bytes) {
+  std::uint32_t h = 2166136261u;
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
 void RunRecord::BeginWidening(EntryKind kind) {
   widening_ = kind;
   byText_.clear();
   // Every entry, whatever its kind: the cache's delete takes an address, so an exception put
   // back takes whichever entry has its address.
   for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].Kind() != EntryKind::Icon) byText_.push_back(static_cast<std::uint32_t>(i));
-  std::sort(byText_.begin(), byText_.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return Utf8Address(a) < Utf8Address(b); });
+    if (rows_[i].Kind() != EntryKind::Icon)
+      byText_.push_back(static_cast<std::uint64_t>(HashOf(Utf8Address(i))) << 32 | i);
+  std::sort(byText_.begin(), byText_.end());
 }
 
 template <typename F>
 void RunRecord::ForEachWithText(const std::wstring& text, F f) {
   std::string bytes;
   AppendExact(bytes, text);
-  const std::string_view key(bytes);
-  auto it = std::lower_bound(
-      byText_.begin(), byText_.end(), key,
-      [this](std::uint32_t row, std::string_view k) { return Utf8Address(row) < k; });
-  for (; it != byText_.end() && Utf8Address(*it) == key; ++it) f(rows_[*it]);
+  const std::uint64_t hash = static_cast<std::uint64_t>(HashOf(bytes)) << 32;
+  for (auto it = std::lower_bound(byText_.begin(), byText_.end(), hash);
+       it != byText_.end() && (*it & ~0xFFFFFFFFULL) == hash; ++it) {
+    const auto row = static_cast<std::size_t>(*it & 0xFFFFFFFFULL);
+    if (Utf8Address(row) == bytes) f(rows_[row]);
+  }
 }
 
 // An entry the widening takes out of its list was there because no favourite protected it

@@ -141,9 +141,9 @@ class RunRecord {
   std::string notes_;  // texts the reasons name (neighbours, shortcuts), each ended by a NUL
   std::vector<std::uint32_t> noteStarts_;
   std::unordered_map<std::uint64_t, std::uint64_t> bigSizes_;  // rows over 4 GiB
-  // While a list is widened: every entry's row, by address.
+  // While a list is widened: every entry's row (low 32 bits) by its address's hash (high 32).
   EntryKind widening_ = EntryKind::Temporary;
-  std::vector<std::uint32_t> byText_;
+  std::vector<std::uint64_t> byText_;
 };
 
 }  // namespace wisket
