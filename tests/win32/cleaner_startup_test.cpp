@@ -57,10 +57,8 @@ bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) 
 class CleanerStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    favorites = FavoritesFolder();
+    favorites = EmptyFavoritesFolder();
     ASSERT_FALSE(favorites.empty());
-    RemoveTree(favorites);
-    ASSERT_TRUE(MakeFolders(favorites));
   }
 
   // The running cleaner's progress window, once shown.

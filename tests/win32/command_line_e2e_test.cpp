@@ -81,10 +81,8 @@ struct Entry {
 class CommandLineE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fav = FavoritesFolder();
+    fav = EmptyFavoritesFolder();
     ASSERT_FALSE(fav.empty());
-    RemoveTree(fav);
-    ASSERT_TRUE(MakeFolders(fav));
     ASSERT_TRUE(WriteBytes(fav + L"\\Bank.url",
                            "[InternetShortcut]\r\nURL=http://www.bank.example/acct/login.html\r\n"
                            "IconFile=http://www.bank.example/favicon.ico\r\nIconIndex=1\r\n"));

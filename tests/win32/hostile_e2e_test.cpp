@@ -38,10 +38,8 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 class HostileEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    fav = FavoritesFolder();
+    fav = EmptyFavoritesFolder();
     ASSERT_FALSE(fav.empty());
-    RemoveTree(fav);
-    ASSERT_TRUE(MakeFolders(fav));
   }
   void RunCleaner(const ProgramFolder& folder) {
     ASSERT_TRUE(folder.ok());

@@ -365,19 +365,6 @@ TEST_F(WiskcfgGuiTest, TextTheCodePageCannotStoreSendsTheFocusToItsBox) {
   EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(1)) << "the last OK failed";
 }
 
-// Keys typed by the user, through the system's input queue, so that Ctrl reads as held.
-void Keys(std::initializer_list<std::pair<WORD, bool>> keys) {
-  std::vector<INPUT> inputs;
-  for (const auto& [key, down] : keys) {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = key;
-    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    inputs.push_back(in);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 TEST_F(WiskcfgGuiTest, CtrlTabAndCtrlPageDownSwitchPagesButNotPastADueDayBox) {
   ASSERT_TRUE(Open(" 32 \r\n\r\n\r\n"));
   SetForegroundWindow(window_);

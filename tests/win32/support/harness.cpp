@@ -675,6 +675,18 @@ std::wstring Screenshot(const std::wstring& name) {
   return code && *code == 0 ? target : L"";
 }
 
+void Keys(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [key, down] : keys) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 // The message's rectangle is not carried across processes, so it is written into the window's
 // own process and sent by its address there.
 bool SendDpiChange(HWND window, int dpi, const RECT& suggested) {

@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wisket::wintest {
@@ -189,6 +191,10 @@ struct MessageBoxView {
 std::optional<MessageBoxView> WaitForMessageBox(DWORD pid, DWORD timeoutMs);
 // Presses the box's first button (OK) and waits until the box is gone.
 bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs = 5000);
+
+// Keys typed by the user, in order (key, down), through the system's input queue to whatever
+// window has the focus, so that a held Ctrl reads as held.
+void Keys(std::initializer_list<std::pair<WORD, bool>> keys);
 
 // Sends WM_DPICHANGED to a window of another process as Windows does, with the rectangle it
 // suggests for the new DPI.
