@@ -5,8 +5,8 @@
 //
 // The tests run through scripts/wine-run.sh, which gives each test executable a private Wine
 // prefix and X display and sets WISKET_DIST (the built programs), WISKET_PREFIX,
-// WISKET_SCREENSHOTS and WISKET_WINE. Everything here is safe to use from several test
-// executables at once, because each has a prefix of its own.
+// WISKET_SCREENSHOTS, WISKET_WINE and WISKET_WINE64 (the loaders). Everything here is safe to use
+// from several test executables at once, because each has a prefix of its own.
 #include <windows.h>
 
 #include <cstdint>
@@ -91,7 +91,9 @@ class ProgramFolder {
 
 // The UI language a started program sees. Wine takes it from the Unix locale of the process,
 // so Japanese starts the program through a Unix shell with LC_ALL=ja_JP.UTF-8 (UI language
-// 0x411, ANSI code page 932); it shares the test's prefix, server and display all the same.
+// 0x411, ANSI code page 932, file names read as UTF-8 when the system has that locale) and the
+// loader of the program's own architecture; it shares the test's prefix, server and display
+// all the same.
 enum class Language { Inherited, Japanese };
 
 // A started program. Ending the object ends the program if it still runs, so that a failed
