@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/exit_codes.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/setting_layout.h"
 #include "settings/frm_setting.h"
@@ -162,7 +163,7 @@ TEST(DpiChange, TheProgressWindowLaysItselfOutFromItsTableAtEachDpi) {
     EXPECT_EQ(label.top, Px(225, dpi));
   }
   EXPECT_TRUE(DismissMessageBox(*box));
-  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(0));
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(win32::kExitNoFavorites));
   ASSERT_TRUE(MakeFolders(FavoritesFolder()));
 }
 
