@@ -29,8 +29,8 @@ namespace {
 
 using bench::BenchCache;
 using bench::Host;
-using bench::kFavorites;
 using bench::KeySizedCollation;
+using bench::kFavorites;
 using bench::MakeCache;
 using Clock = std::chrono::steady_clock;
 

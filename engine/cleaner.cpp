@@ -100,6 +100,8 @@ void frmDialog::Form_Load(Phases& phases) {
 
   label(IDS_GETTING_FAVORITES);
   phases.CollectFavorites();
+  if (state_.Record && state_.FavoritesWalk.Bounded)
+    state_.Record->SetWalkBounded(state_.FavoritesWalk.Folders, state_.FavoritesWalk.Entries);
 
   state_.colOther = std::make_unique<UrlCollection>();
   state_.colOldVisit = std::make_unique<UrlCollection>();

@@ -138,10 +138,17 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       if (state.Preview) {
         if (state.Record) state.Record->Icon(path, keys.IconFile, Reason::IconWouldCopy);
       } else {
+        const std::size_t unwritten = state.Shortcuts.Unwritten().size();
         const bool copied = localizeIcon(sys, path, keys.IconFile, state.FavoritesPath);
-        if (state.Record)
-          state.Record->Icon(path, keys.IconFile,
-                             copied ? Reason::IconCopied : Reason::IconNotCopied);
+        if (state.Record) {
+          if (state.Shortcuts.Unwritten().size() > unwritten) {
+            state.Record->Icon(path, keys.IconFile, Reason::IconNotWritten,
+                               state.Shortcuts.Unwritten().back().Why.systemText());
+          } else {
+            state.Record->Icon(path, keys.IconFile,
+                               copied ? Reason::IconCopied : Reason::IconNotCopied);
+          }
+        }
       }
     }
 

@@ -229,6 +229,7 @@ class RecordRows final : public ReportRows {
     wouldCopy_ = shell.LoadText(IDS_REPORT_WOULD_COPY);
     copied_ = shell.LoadText(IDS_REPORT_COPIED);
     notCopied_ = shell.LoadText(IDS_REPORT_NOT_COPIED);
+    notWritten_ = shell.LoadText(IDS_REPORT_NOT_WRITTEN);
     for (int k = 0; k < kEntryKinds; ++k) kinds_[k] = KindText(shell, static_cast<EntryKind>(k));
   }
 
@@ -255,6 +256,8 @@ class RecordRows final : public ReportRows {
             return copied_;
           case Reason::IconNotCopied:
             return notCopied_;
+          case Reason::IconNotWritten:
+            return notWritten_;
           default:
             return r.Deleted() ? deleted_ : kept_;
         }
@@ -299,13 +302,17 @@ class RecordRows final : public ReportRows {
  private:
   Shell& shell_;
   const RunRecord& record_;
-  std::wstring deleted_, kept_, wouldCopy_, copied_, notCopied_;
+  std::wstring deleted_, kept_, wouldCopy_, copied_, notCopied_, notWritten_;
   std::wstring kinds_[kEntryKinds];
 };
 
-int ReasonId(Reason r) { return IDS_WHY_NO_FAVORITE + static_cast<int>(r); }
+int ReasonId(Reason r) {
+  return r == Reason::IconNotWritten ? IDS_WHY_ICON_NOT_WRITTEN
+                                     : IDS_WHY_NO_FAVORITE + static_cast<int>(r);
+}
 
-static_assert(IDS_WHY_ICON_NOT_COPIED == IDS_WHY_NO_FAVORITE + kReasons - 1,
+static_assert(IDS_WHY_ICON_NOT_COPIED ==
+                  IDS_WHY_NO_FAVORITE + static_cast<int>(Reason::IconNotCopied),
               "one text per reason, in the order of the reasons");
 
 std::wstring Decimal(std::uint64_t tenths) {
@@ -375,6 +382,9 @@ std::wstring ReasonText(Shell& shell, const RunRecord& record, std::size_t row) 
     case Reason::IconCopied:
     case Reason::IconNotCopied:
       return FormatText(pattern, {InFavoritesFolder(record, record.Note(detail))});
+    case Reason::IconNotWritten:
+      return FormatText(pattern,
+                        {InFavoritesFolder(record, record.Note(detail)), record.Note(detail + 1)});
     default:
       return pattern;
   }
@@ -449,13 +459,16 @@ std::wstring RecordSummary(Shell& shell, const RunRecord& record) {
   const RecordCounts c = CountRecord(record);
   auto n = [](std::uint64_t v) { return SizeText(v); };
   return FormatText(
-      shell.LoadText(record.Preview() ? IDS_REPORT_SUMMARY_PREVIEW : IDS_REPORT_SUMMARY),
-      {n(c.AllDeleted()), ByteCountText(shell, c.AllDeletedBytes()),
-       n(c.Deleted[static_cast<int>(EntryKind::Temporary)]),
-       n(c.Deleted[static_cast<int>(EntryKind::History)]),
-       n(c.Deleted[static_cast<int>(EntryKind::Cookie)]),
-       n(c.Deleted[static_cast<int>(EntryKind::Other)]), n(c.AllKept()), n(c.KeptForFavorites),
-       n(c.FavoritesKeeping)});
+             shell.LoadText(record.Preview() ? IDS_REPORT_SUMMARY_PREVIEW : IDS_REPORT_SUMMARY),
+             {n(c.AllDeleted()), ByteCountText(shell, c.AllDeletedBytes()),
+              n(c.Deleted[static_cast<int>(EntryKind::Temporary)]),
+              n(c.Deleted[static_cast<int>(EntryKind::History)]),
+              n(c.Deleted[static_cast<int>(EntryKind::Cookie)]),
+              n(c.Deleted[static_cast<int>(EntryKind::Other)]), n(c.AllKept()),
+              n(c.KeptForFavorites), n(c.FavoritesKeeping)}) +
+         (record.WalkBounded() ? FormatText(shell.LoadText(IDS_REPORT_WALK_BOUNDED),
+                                            {n(record.WalkFolders()), n(record.WalkEntries())})
+                               : L"");
 }
 
 std::unique_ptr<ReportTable> MakeReportTable(Shell& shell, bool preview, std::wstring summary,

@@ -114,6 +114,20 @@ std::string RunLogText(Shell& shell, const LogHeading& heading, const RunRecord*
       out += "kept\t" + Number(n) + "\t" + Field(text) + "\r\n";
     }
   }
+  // What the run could not do goes in as failures: shortcuts it could not write, a walk that
+  // stopped at its bound.
+  if (record) {
+    for (std::size_t i = 0; i < record->Count(); ++i)
+      if (record->At(i).Why() == Reason::IconNotWritten)
+        out += "error\t" + Field(ReasonText(shell, *record, i)) + "\r\n";
+    if (record->WalkBounded()) {
+      std::wstring text = FormatText(
+          shell.LoadText(IDS_REPORT_WALK_BOUNDED),
+          {std::to_wstring(record->WalkFolders()), std::to_wstring(record->WalkEntries())});
+      while (!text.empty() && text.front() == L' ') text.erase(0, 1);
+      out += "error\t" + Field(text) + "\r\n";
+    }
+  }
   for (const std::wstring& f : failures) out += "error\t" + Field(f) + "\r\n";
   return out;
 }

@@ -74,11 +74,12 @@ std::uint32_t RunRecord::AddText(const std::wstring& text) {
 }
 
 // Entries under one neighbour tend to arrive together, so the last note is used again.
-std::uint32_t RunRecord::AddNote(const std::wstring& text) {
+std::uint32_t RunRecord::AddNote(const std::wstring& text, bool reuse) {
   std::string bytes;
   AppendExact(bytes, text);
   bytes += '\0';
-  if (noteStarts_.empty() || notes_.compare(noteStarts_.back(), std::string::npos, bytes) != 0) {
+  if (!reuse || noteStarts_.empty() ||
+      notes_.compare(noteStarts_.back(), std::string::npos, bytes) != 0) {
     noteStarts_.push_back(static_cast<std::uint32_t>(notes_.size()));
     notes_ += bytes;
   }
@@ -122,8 +123,11 @@ void RunRecord::AlsoProtects(const std::wstring& link, const std::wstring& cache
   byVisitMarker_.emplace(visitMarker, index);
 }
 
-void RunRecord::Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r) {
-  Push(AddText(iconAddress), 0, 0, EntryKind::Icon, r, AddNote(shortcut));
+void RunRecord::Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r,
+                     const std::wstring& why) {
+  const std::uint32_t note = AddNote(shortcut, r != Reason::IconNotWritten);
+  if (r == Reason::IconNotWritten) AddNote(why, false);  // the note after the path's
+  Push(AddText(iconAddress), 0, 0, EntryKind::Icon, r, note);
 }
 
 void RunRecord::Entry(const UrlCacheEntry& e, EntryKind kind, Reason r, std::uint32_t detail) {

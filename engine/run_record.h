@@ -44,8 +44,9 @@ enum class Reason : std::uint8_t {
   IconWouldCopy,  // a preview: the icon would be copied
   IconCopied,
   IconNotCopied,
+  IconNotWritten,  // copied, but the shortcut could not be pointed at the copy (and a note why)
 };
-inline constexpr int kReasons = static_cast<int>(Reason::IconNotCopied) + 1;
+inline constexpr int kReasons = static_cast<int>(Reason::IconNotWritten) + 1;
 
 // True for the reasons an entry is deleted for.
 constexpr bool Deletes(Reason r) { return r <= Reason::OtherKind; }
@@ -91,7 +92,18 @@ class RunRecord {
   // Further texts the favourite added last protects by (its page's folder).
   void AlsoProtects(const std::wstring& link, const std::wstring& cacheMarker,
                     const std::wstring& visitMarker);
-  void Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r);
+  // `why`: the platform's words for a failed write of the shortcut, kept as a second note.
+  void Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r,
+            const std::wstring& why = L"");
+  // The favourites walk stopped at its bound: favourites past it protect nothing this run.
+  void SetWalkBounded(std::size_t folders, std::size_t entries) {
+    walkBounded_ = true;
+    walkFolders_ = folders;
+    walkEntries_ = entries;
+  }
+  bool WalkBounded() const { return walkBounded_; }
+  std::size_t WalkFolders() const { return walkFolders_; }
+  std::size_t WalkEntries() const { return walkEntries_; }
 
   // The survey: one call per entry, as it is filed.
   void Entry(const UrlCacheEntry& e, EntryKind kind, Reason r, std::uint32_t detail = kNoDetail);
@@ -121,7 +133,7 @@ class RunRecord {
 
  private:
   std::uint32_t AddText(const std::wstring& text);
-  std::uint32_t AddNote(const std::wstring& text);
+  std::uint32_t AddNote(const std::wstring& text, bool reuse = true);
   void Push(std::uint32_t text, std::uint64_t lastUsed, std::uint64_t size, EntryKind kind,
             Reason r, std::uint32_t detail);
   void Set(Row& row, Reason r, std::uint32_t detail);
@@ -132,6 +144,8 @@ class RunRecord {
   void ForEachWithText(const std::wstring& text, F f);
 
   bool preview_;
+  bool walkBounded_ = false;
+  std::size_t walkFolders_ = 0, walkEntries_ = 0;
   std::wstring favoritesFolder_;
   std::int32_t cacheDays_ = 0, cookieDays_ = 0;
   std::vector<Row> rows_;

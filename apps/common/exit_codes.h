@@ -14,7 +14,9 @@ inline constexpr unsigned kExitReportFailed = 6;    // the run ended, but its re
                                                     // could not be shown
 
 // Wiskcfg, the settings program (frmSetting::ExitCode).
-inline constexpr unsigned kSettingsExitClosed = 0;      // closed after a successful OK, or Cancel
-inline constexpr unsigned kSettingsExitSaveFailed = 1;  // the last OK could not save everything
+inline constexpr unsigned kSettingsExitClosed = 0;
+// The settings file could not be read, or the last OK failed (the settings or some marks not
+// saved, or the cleaner not started).
+inline constexpr unsigned kSettingsExitFailed = 1;
 
 }  // namespace wisket::win32

@@ -26,6 +26,9 @@ TEST(RunLog, HeadingThenOneLinePerDeletionThenWhatStayedAndWhy) {
   record.Entry(e, EntryKind::Cookie, Reason::CookiesOff);
   record.Entry(e, EntryKind::Cookie, Reason::CookiesOff);
   record.Icon(L"C:\\Fav\\Work\\Bank.url", L"http://bank.example/i.ico", Reason::IconCopied);
+  record.Icon(L"C:\\Fav\\Ro.url", L"http://ro.example/i.ico", Reason::IconNotWritten,
+              L"Access is denied.");
+  record.SetWalkBounded(20000, 123456);
 
   Settings s;
   s.Flags = DeleteHistory | RootLinksIncludeSubServers;
@@ -46,6 +49,10 @@ TEST(RunLog, HeadingThenOneLinePerDeletionThenWhatStayedAndWhy) {
             "protects it\r\n"
             "kept\t1\tWork\\Bank.url\thttp://bank.example/a/\r\n"
             "kept\t2\tDeleting cookies is off\r\n"
+            "error\tThe icon of Ro.url was copied, but the shortcut could not be pointed at the "
+            "copy: Access is denied.\r\n"
+            "error\tThe favorites folder holds more than one walk reads (20000 folders, 123456 "
+            "entries read): the favorites past that were not read and protected nothing.\r\n"
             "error\tfirst%0Asecond\r\n");
 
   // A preview says so; a run that ended before its survey has only its heading and failures.

@@ -257,8 +257,22 @@ TEST(RunRecord, IconCopiesAreRecordedAndAPreviewWritesNoneAndDeletesNothing) {
     run.Favorite(L"Cached.url", L"http://www.example.com/", icon);
     run.Favorite(L"Missing.url", L"http://www.other.example/",
                  L"IconFile=http://www.other.example/i.ico\r\n");
+    run.Favorite(L"Refused.url", L"http://www.example.com/", icon);
     const std::string before = run.p.files.Content(run.p.shell.favorites + L"\\Cached.url");
+    // The second shortcut write of the run is refused: the copy is made, the shortcut not.
+    run.p.profiles.faults.FailOnce("Replace", 2).As(5, L"Access is denied.");
     run.Run({{L"http://a.example/x.gif"}});
+    if (!preview) {
+      std::size_t refused = run.record.Count();
+      for (std::size_t i = 0; i < run.record.Count(); ++i)
+        if (run.record.At(i).Why() == Reason::IconNotWritten) refused = i;
+      ASSERT_LT(refused, run.record.Count());
+      EXPECT_EQ(ReasonText(run.p.shell, run.record, refused),
+                L"The icon of Refused.url was copied, but the shortcut could not be pointed at the "
+                L"copy: Access is denied.");
+      EXPECT_EQ(MakeReportTable(run.p.shell, run.record)->Cell(refused, ReportColumn::Action),
+                L"Shortcut not written");
+    }
 
     const std::size_t cached = run.RowOf(L"http://www.example.com/favicon.ico");
     const std::size_t missing = run.RowOf(L"http://www.other.example/i.ico");
