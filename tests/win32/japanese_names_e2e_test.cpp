@@ -82,7 +82,8 @@ TEST(JapaneseNames, TheTreeShowsThemAndTheirFavouritesProtectTheirSites) {
   PostMessageW(ok, BM_CLICK, 0, 0);
   ASSERT_EQ(settings.WaitForExit(30000), std::optional<DWORD>(0));
   EXPECT_EQ(Mark(fav + L"\\" + kJapanese + L".url"), L"Off");
-  EXPECT_EQ(Mark(fav + L"\\" + kNews + L"\\" + kDaily + L".url"), L"On");
+  // Ticked and never marked: a missing mark already protects, so the file is not written.
+  EXPECT_EQ(Mark(fav + L"\\" + kNews + L"\\" + kDaily + L".url"), L"");
 
   // The cleaner, in Japanese: the ticked favourites keep their sites, the unticked lose them.
   struct Entry {
