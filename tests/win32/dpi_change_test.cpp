@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "apps/common/exit_codes.h"
 #include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskcfg/setting_layout.h"
 #include "settings/frm_setting.h"
@@ -163,7 +162,8 @@ TEST(DpiChange, TheProgressWindowLaysItselfOutFromItsTableAtEachDpi) {
     EXPECT_EQ(label.top, Px(225, dpi));
   }
   EXPECT_TRUE(DismissMessageBox(*box));
-  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(win32::kExitNoFavorites));
+  // The cleaner's exit code for a missing favourites folder (kExitNoFavorites).
+  EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(5));
   ASSERT_TRUE(MakeFolders(FavoritesFolder()));
 }
 
