@@ -13,6 +13,20 @@ namespace {
 constexpr std::uint32_t kEntriesPerAnswer = 64;
 constexpr std::uint32_t kShortcutsPerAnswer = 8;
 
+// IconIndex as the profile reader's number reads it: blanks, a sign and the digits that follow;
+// anything else is 0, the file's first icon.
+int IconIndexOf(const std::wstring& text) {
+  std::size_t i = text.find_first_not_of(L" \t");
+  if (i == std::wstring::npos) return 0;
+  const bool negative = text[i] == L'-';
+  if (text[i] == L'-' || text[i] == L'+') ++i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && value <= 0x7FFFFFFF; ++i)
+    value = value * 10 + (text[i] - L'0');
+  if (value > 0x7FFFFFFF) return 0;
+  return static_cast<int>(negative ? -value : value);
+}
+
 }  // namespace
 
 std::optional<int> FavoritesTree::FindNode(const std::wstring& key) const {
@@ -88,8 +102,10 @@ std::vector<std::size_t> FavoritesTree::FillFolderNodes(const std::wstring& path
                                         kIeImage, kIeImageIndex);
       if (!node) continue;
       const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name, entry.Size);
-      if (NamesLocalIcon(keys.IconFile))
+      if (NamesLocalIcon(keys.IconFile)) {
         nodes_[static_cast<std::size_t>(*node)].IconFile = keys.IconFile;
+        nodes_[static_cast<std::size_t>(*node)].IconIndex = IconIndexOf(keys.IconIndex);
+      }
       if (!MarkExcludes(ansi_, keys.Mark)) {
         nodes_[static_cast<std::size_t>(*node)].Checked = true;
         nodes_[static_cast<std::size_t>(*parent)].Checked = true;
@@ -105,19 +121,36 @@ std::vector<std::size_t> FavoritesTree::FillFolderNodes(const std::wstring& path
   return subFolders;
 }
 
-// One image per icon file, shared by every shortcut that names it and loaded at most once; a
-// file that gives no picture leaves the node with the web page image.
+// One image per icon of a file, shared by every shortcut that names it and loaded at most once;
+// a file that gives no picture leaves the node with the web page image. The image's key is the
+// file, followed by ",index" for any icon but the first.
 int FavoritesTree::ShowImage(int node) {
   TreeNode& n = nodes_[static_cast<std::size_t>(node)];
   if (n.IconFile.empty()) return n.Image;
-  auto it = images_.find(n.IconFile);
-  if (it == images_.end()) it = images_.emplace(n.IconFile, icons_.Load(n.IconFile)).first;
+  auto key = std::make_pair(n.IconFile, n.IconIndex);
+  auto it = images_.find(key);
+  if (it == images_.end()) it = images_.emplace(key, icons_.Load(n.IconFile, n.IconIndex)).first;
   if (it->second) {
     n.ImageKey = std::move(n.IconFile);
+    if (n.IconIndex != 0) n.ImageKey += L"," + std::to_wstring(n.IconIndex);
     n.Image = *it->second;
   }
   n.IconFile.clear();
   return n.Image;
+}
+
+bool FavoritesTree::Mixed(int node) const {
+  bool ticked = false, unticked = false;
+  std::vector<int> below = Node(node).Children;
+  while (!below.empty() && !(ticked && unticked)) {
+    const TreeNode& n = Node(below.back());
+    below.pop_back();
+    if (n.Kind == NodeKind::ShortcutNode)
+      (n.Checked ? ticked : unticked) = true;
+    else
+      below.insert(below.end(), n.Children.begin(), n.Children.end());
+  }
+  return ticked && unticked;
 }
 
 void FavoritesTree::trvBm_NodeCheck(int node) {

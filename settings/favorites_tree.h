@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -42,6 +43,7 @@ struct TreeNode {
   std::wstring ImageKey;
   int Image = kIeImageIndex;
   std::wstring IconFile;  // the local icon file the shortcut names, until it is looked at
+  int IconIndex = 0;      // which icon of that file
   bool Checked = false;
   // A shortcut's tick as its file's mark gives it (a missing mark protects): its mark is
   // written only when Checked differs. Taken over when the mark has been written.
@@ -82,6 +84,9 @@ class FavoritesTree {
   // node names that file, or the picture it had.
   int ShowImage(int node);
 
+  // A folder (or the root) whose shortcuts, at any depth, are some ticked and some not.
+  bool Mixed(int node) const;
+
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
   const TreeNode& Node(int index) const { return nodes_[static_cast<std::size_t>(index)]; }
   std::optional<int> FindNode(const std::wstring& key) const;
@@ -106,8 +111,8 @@ class FavoritesTree {
   std::wstring favoritesPath_;
   std::vector<TreeNode> nodes_;
   std::map<std::wstring, int> byKey_;
-  // Local icon file -> its image index, or nothing when it gave no picture.
-  std::map<std::wstring, std::optional<int>> images_;
+  // Local icon file and index -> its image index, or nothing when it gave no picture.
+  std::map<std::pair<std::wstring, int>, std::optional<int>> images_;
   bool marksChanged_ = false;
   std::function<bool()> answer_;
   WalkResult lastWalk_;

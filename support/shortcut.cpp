@@ -33,6 +33,7 @@ ShortcutKeys ParseShortcut(const std::string& bytes, CodePage& codes) {
   keys.WideUrl = DecodeUtf7(text.Get(kWideShortcutSection, kUrlKey, kWideValueBufferChars))
                      .substr(0, kValueBufferChars - 1);
   keys.IconFile = ReadProfileString(text, kShortcutSection, kIconFileKey);
+  keys.IconIndex = ReadProfileString(text, kShortcutSection, kIconIndexKey);
   keys.Mark = ReadProfileString(text, kMarkSection, kMarkKey);
   return keys;
 }

@@ -23,10 +23,11 @@ std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& sec
 
 // The keys the programs use, from one read of the file; all empty when it cannot be read.
 struct ShortcutKeys {
-  std::wstring Url;       // [InternetShortcut] URL
-  std::wstring WideUrl;   // [InternetShortcut.W] URL decoded, at most 254 characters; or empty
-  std::wstring IconFile;  // [InternetShortcut] IconFile
-  std::wstring Mark;      // [Wisket] Ex
+  std::wstring Url;        // [InternetShortcut] URL
+  std::wstring WideUrl;    // [InternetShortcut.W] URL decoded, at most 254 characters; or empty
+  std::wstring IconFile;   // [InternetShortcut] IconFile
+  std::wstring IconIndex;  // [InternetShortcut] IconIndex: which icon of IconFile
+  std::wstring Mark;       // [Wisket] Ex
 
   // The favourite's address: the wide one where the file has it, else URL=.
   const std::wstring& Address() const { return WideUrl.empty() ? Url : WideUrl; }

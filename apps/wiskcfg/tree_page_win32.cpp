@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/common/drawing.h"
@@ -17,9 +18,40 @@ constexpr COLORREF kMaskColor = RGB(192, 192, 192);
 // The pictures are drawn on a grid of this many units a side, whatever their size in pixels.
 constexpr int kPictureUnits = 16;
 
-// Tree view state images with check boxes: 1 unticked, 2 ticked.
-UINT CheckState(bool checked) { return INDEXTOSTATEIMAGEMASK(checked ? 2 : 1); }
-bool IsTicked(UINT state) { return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2; }
+// Tree view state images with check boxes: 1 unticked, 2 ticked, 3 partly ticked (a folder
+// whose shortcuts are some ticked and some not).
+enum : UINT { kUnticked = 1, kTicked = 2, kMixed = 3 };
+UINT StateImage(UINT state) { return (state & TVIS_STATEIMAGEMASK) >> 12; }
+
+// Gives the tree its third check box picture: the control's own partial state where the common
+// controls have one, else the unticked box with a square in it, drawn as the list's next image.
+void AddMixedCheckBox(HWND tree) {
+  TreeView_SetExtendedStyle(tree, TVS_EX_PARTIALCHECKBOXES, TVS_EX_PARTIALCHECKBOXES);
+  HIMAGELIST states = TreeView_GetImageList(tree, TVSIL_STATE);
+  int cx = 0, cy = 0;
+  if (!states || ImageList_GetImageCount(states) > static_cast<int>(kMixed) ||
+      !ImageList_GetIconSize(states, &cx, &cy))
+    return;
+  MemoryDc dc;
+  GdiBitmap picture;
+  {
+    WindowDc screen(nullptr);
+    dc.reset(CreateCompatibleDC(screen.get()));
+    picture.reset(CreateCompatibleBitmap(screen.get(), cx, cy));
+  }
+  if (!dc || !picture) return;
+  {
+    Selected into(dc.get(), picture.get());
+    RECT all{0, 0, cx, cy};
+    FillRect(dc.get(), &all, GetSysColorBrush(COLOR_WINDOW));
+    ImageList_Draw(states, kUnticked, dc.get(), 0, 0, ILD_NORMAL);
+    // The box lies in the picture's middle; the square takes the inner third of it.
+    const int side = (std::min(cx, cy) + 2) / 3;
+    RECT square{(cx - side) / 2, (cy - side) / 2, (cx - side) / 2 + side, (cy - side) / 2 + side};
+    FillRect(dc.get(), &square, GetSysColorBrush(COLOR_WINDOWTEXT));
+  }
+  ImageList_Add(states, picture.get(), nullptr);
+}
 
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF fill, COLORREF edge) {
   const GdiPen pen = SolidPen(edge);
@@ -123,6 +155,7 @@ TreePageWin32::TreePageWin32(HWND parent, const RECT& bounds, Platform& sys, int
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!tree_) return;
   SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_CHECKBOXES);
+  AddMixedCheckBox(tree_);
   if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)))
     SendMessageW(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // Room for many pictures at once: a list that grows by a few copies all its pictures each
@@ -169,43 +202,53 @@ void TreePageWin32::SetDpi(int dpi) {
   images_ = NewImageList();
   // The model keeps the indexes it was given, so every icon goes back to its own place; one
   // that no longer loads keeps the place with the web page picture.
-  const std::vector<std::wstring> files = std::move(iconFiles_);
+  const std::vector<std::pair<std::wstring, int>> files = std::move(iconFiles_);
   iconFiles_.clear();
-  for (const std::wstring& file : files) {
-    if (!Load(file)) {
+  for (const auto& [file, index] : files) {
+    if (!Load(file, index)) {
       HBITMAP picture = DrawPicture(&DrawWebPage, imageSize_);
       ImageList_AddMasked(images_, picture, kMaskColor);
       if (picture) DeleteObject(picture);
-      iconFiles_.push_back(file);
+      iconFiles_.emplace_back(file, index);
     }
   }
   TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
   if (old) ImageList_Destroy(old);
 }
 
-// A local icon file, shown at the small-icon size: an icon file, the first icon of a program
-// or library, or a bitmap whose silver pixels are transparent.
-std::optional<int> TreePageWin32::Load(const std::wstring& iconFile) {
+// A local icon file, shown at the small-icon size: an icon file, the icon at `iconIndex` of a
+// program or library (the first one for 0), or a bitmap whose silver pixels are transparent.
+std::optional<int> TreePageWin32::Load(const std::wstring& iconFile, int iconIndex) {
   if (!images_) return std::nullopt;
   int index = -1;
-  HICON icon = static_cast<HICON>(
-      LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, imageSize_, imageSize_, LR_LOADFROMFILE));
+  HICON icon = nullptr;
+  if (iconIndex == 0)
+    icon = static_cast<HICON>(
+        LoadImageW(nullptr, iconFile.c_str(), IMAGE_ICON, imageSize_, imageSize_, LR_LOADFROMFILE));
   if (!icon) {
     HICON small = nullptr;
-    if (ExtractIconExW(iconFile.c_str(), 0, nullptr, &small, 1) > 0) icon = small;
+    if (ExtractIconExW(iconFile.c_str(), iconIndex, nullptr, &small, 1) > 0) icon = small;
   }
   if (icon) {
     index = ImageList_AddIcon(images_, icon);
     DestroyIcon(icon);
-  } else if (HBITMAP bitmap = static_cast<HBITMAP>(
-                 LoadImageW(nullptr, iconFile.c_str(), IMAGE_BITMAP, imageSize_, imageSize_,
-                            LR_LOADFROMFILE | LR_CREATEDIBSECTION))) {
+  } else if (HBITMAP bitmap = iconIndex != 0
+                                  ? nullptr
+                                  : static_cast<HBITMAP>(LoadImageW(
+                                        nullptr, iconFile.c_str(), IMAGE_BITMAP, imageSize_,
+                                        imageSize_, LR_LOADFROMFILE | LR_CREATEDIBSECTION))) {
     index = ImageList_AddMasked(images_, bitmap, kMaskColor);
     DeleteObject(bitmap);
   }
   if (index < 0) return std::nullopt;
-  iconFiles_.push_back(iconFile);
+  iconFiles_.emplace_back(iconFile, iconIndex);
   return index;
+}
+
+// What the node's check box shows: a folder partly ticked below shows so, whatever its own tick.
+UINT TreePageWin32::CheckState(int node) const {
+  const UINT image = model_.Mixed(node) ? kMixed : model_.Node(node).Checked ? kTicked : kUnticked;
+  return INDEXTOSTATEIMAGEMASK(image);
 }
 
 // The window answers during a long fill (Answer); a Cancel pressed meanwhile closes it, and
@@ -276,7 +319,7 @@ HTREEITEM TreePageWin32::InsertItem(int node, HTREEITEM parent) {
   insert.item.iImage = n.IconFile.empty() ? n.Image : I_IMAGECALLBACK;
   insert.item.iSelectedImage = insert.item.iImage;
   insert.item.lParam = node;
-  insert.item.state = CheckState(n.Checked);
+  insert.item.state = CheckState(node);
   insert.item.stateMask = TVIS_STATEIMAGEMASK;
   insert.item.cChildren = n.Children.empty() ? 0 : 1;
   return TreeView_InsertItem(tree_, &insert);
@@ -323,29 +366,43 @@ bool TreePageWin32::OnTreeNotify(NMHDR& header, LRESULT& result) {
   }
 }
 
-void TreePageWin32::SetCheck(int node, bool checked) {
+void TreePageWin32::ShowCheck(int node) {
   HTREEITEM item = items_[static_cast<std::size_t>(node)];
   if (!item) return;
   TVITEMW change{};
   change.mask = TVIF_STATE;
   change.hItem = item;
-  change.state = CheckState(checked);
+  change.state = CheckState(node);
   change.stateMask = TVIS_STATEIMAGEMASK;
   TreeView_SetItem(tree_, &change);
 }
 
-void TreePageWin32::TakeUserCheck(HTREEITEM item) {
-  TVITEMW read{};
-  read.mask = TVIF_STATE | TVIF_PARAM;
-  read.hItem = item;
-  read.stateMask = TVIS_STATEIMAGEMASK;
-  if (!TreeView_GetItem(tree_, &read)) return;
-  const int node = static_cast<int>(read.lParam);
-  if (node < 0 || node >= model_.NodeCount()) return;
-  const bool checked = IsTicked(read.state);
-  // Ticks the program sets agree with the model already, so only the user's changes pass.
-  if (checked == model_.Node(node).Checked) return;
+// Before a gesture that may toggle `item`: a partly ticked box is shown unticked while the
+// control handles it, since the control leaves a third picture as it is (or moves it on to the
+// first); the control's picture then, to compare with afterwards.
+UINT TreePageWin32::BeforeToggle(HTREEITEM item) {
+  const int node = NodeOf(ItemParam(item));
+  if (node >= 0 && model_.Mixed(node)) {
+    TreeView_SetItemState(tree_, item, INDEXTOSTATEIMAGEMASK(kUnticked), TVIS_STATEIMAGEMASK);
+    return kUnticked;
+  }
+  return StateImage(TreeView_GetItemState(tree_, item, TVIS_STATEIMAGEMASK));
+}
+
+// After the gesture: when the control moved the box on, the user changed it. An unticked or
+// partly ticked box is then ticked (a folder with everything below it), a ticked one unticked.
+void TreePageWin32::TakeUserCheck(HTREEITEM item, UINT before) {
+  const int node = NodeOf(ItemParam(item));
+  if (node < 0) return;
+  if (StateImage(TreeView_GetItemState(tree_, item, TVIS_STATEIMAGEMASK)) == before) {
+    if (model_.Mixed(node)) ShowCheck(node);
+    return;
+  }
+  const bool checked = StateImage(CheckState(node)) != kTicked;
   model_.UserCheck(node, checked);
+  ShowCheck(node);
+  // A change below a folder can make it partly ticked, or whole again.
+  for (int up = model_.Node(node).Parent; up >= 0; up = model_.Node(up).Parent) ShowCheck(up);
   // The model passed the tick down to every level; the control holds only the items shown so
   // far, and the rest get their ticks from the model when they are inserted.
   std::vector<int> below;
@@ -353,7 +410,7 @@ void TreePageWin32::TakeUserCheck(HTREEITEM item) {
   while (!below.empty()) {
     int n = below.back();
     below.pop_back();
-    SetCheck(n, model_.Node(n).Checked);
+    ShowCheck(n);
     if (opened_[static_cast<std::size_t>(n)])
       below.insert(below.end(), model_.Node(n).Children.begin(), model_.Node(n).Children.end());
   }
@@ -363,11 +420,18 @@ std::vector<UnwrittenShortcut> TreePageWin32::WriteMarks(const MarkProgress& pro
   return model_.WriteMarks(progress);
 }
 
+LPARAM TreePageWin32::ItemParam(HTREEITEM item) const {
+  TVITEMW read{};
+  read.mask = TVIF_PARAM;
+  read.hItem = item;
+  return TreeView_GetItem(tree_, &read) ? read.lParam : -1;
+}
+
 // The control toggles a check box while it handles a click on the state image or the Space
 // key, and sends nothing for its own toggles that a program could tell from a program's
-// changes on every version. So the tick is read back right after the control has handled such
-// a message.
-void TreePageWin32::AfterTreeMessage(UINT message, LPARAM lParam) {
+// changes on every version. So the item such a message aims at is looked at before and after
+// the control has handled it.
+HTREEITEM TreePageWin32::GestureItem(UINT message, WPARAM wParam, LPARAM lParam) const {
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -375,16 +439,15 @@ void TreePageWin32::AfterTreeMessage(UINT message, LPARAM lParam) {
       TVHITTESTINFO hit{};
       hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       HTREEITEM item = TreeView_HitTest(tree_, &hit);
-      if (item && (hit.flags & TVHT_ONITEMSTATEICON)) TakeUserCheck(item);
-      break;
+      return item && (hit.flags & TVHT_ONITEMSTATEICON) ? item : nullptr;
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
+      return wParam == VK_SPACE ? TreeView_GetSelection(tree_) : nullptr;
     case WM_CHAR:
-      if (HTREEITEM item = TreeView_GetSelection(tree_)) TakeUserCheck(item);
-      break;
+      return wParam == L' ' ? TreeView_GetSelection(tree_) : nullptr;
     default:
-      break;
+      return nullptr;
   }
 }
 
@@ -396,11 +459,10 @@ LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wPara
     self->tree_ = nullptr;
     return CallWindowProcW(own, window, message, wParam, lParam);
   }
+  HTREEITEM item = self->tree_ ? self->GestureItem(message, wParam, lParam) : nullptr;
+  const UINT before = item ? self->BeforeToggle(item) : 0;
   LRESULT result = CallWindowProcW(own, window, message, wParam, lParam);
-  const bool space = (message == WM_KEYDOWN || message == WM_KEYUP) ? wParam == VK_SPACE
-                     : message == WM_CHAR                           ? wParam == L' '
-                                                                    : true;
-  if (space && self->tree_) self->AfterTreeMessage(message, lParam);
+  if (item && self->tree_) self->TakeUserCheck(item, before);
   return result;
 }
 

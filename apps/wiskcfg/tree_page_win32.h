@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -48,16 +49,22 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   static constexpr int kDefaultId = 1009;
 
  private:
-  std::optional<int> Load(const std::wstring& iconFile) override;
+  std::optional<int> Load(const std::wstring& iconFile, int iconIndex) override;
+  // The state image of `node`'s check box: unticked, ticked or partly ticked.
+  UINT CheckState(int node) const;
   bool Answer();
   void InsertNote(HTREEITEM root, const std::wstring& text);
   HIMAGELIST NewImageList() const;
   HTREEITEM InsertItem(int node, HTREEITEM parent);
   void InsertChildren(int node);
-  void SetCheck(int node, bool checked);
+  // Shows the check box of `node` as the model holds it now.
+  void ShowCheck(int node);
+  // The item whose check box a message may toggle, or null.
+  HTREEITEM GestureItem(UINT message, WPARAM wParam, LPARAM lParam) const;
+  UINT BeforeToggle(HTREEITEM item);
   // Takes the control's tick of `item` into the model when the user changed it.
-  void TakeUserCheck(HTREEITEM item);
-  void AfterTreeMessage(UINT message, LPARAM lParam);
+  void TakeUserCheck(HTREEITEM item, UINT before);
+  LPARAM ItemParam(HTREEITEM item) const;
   // The node an item of the control stands for, or -1.
   int NodeOf(LPARAM param) const;
   // Answers the tree's requests; false for a notification left to the parent.
@@ -76,9 +83,10 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   WNDPROC treeProc_ = nullptr;  // the control's own procedure, which TreeProc calls
   HIMAGELIST images_ = nullptr;
   int imageSize_;
-  std::vector<std::wstring> iconFiles_;  // the loaded icons, in their order after the three
-  std::vector<HTREEITEM> items_;         // by node index; null until the node is in the control
-  std::vector<bool> opened_;             // by node index: its children are in the control
+  // The loaded icons (file and index), in their order after the three.
+  std::vector<std::pair<std::wstring, int>> iconFiles_;
+  std::vector<HTREEITEM> items_;  // by node index; null until the node is in the control
+  std::vector<bool> opened_;      // by node index: its children are in the control
 };
 
 }  // namespace wisket::win32

@@ -36,7 +36,7 @@ std::string Shortcut(const std::string& url, const std::string& icon = "") {
 
 class NoIcons final : public IconLoader {
  public:
-  std::optional<int> Load(const std::wstring&) override { return std::nullopt; }
+  std::optional<int> Load(const std::wstring&, int) override { return std::nullopt; }
 };
 
 // The settings window's second page over the real favourites tree.

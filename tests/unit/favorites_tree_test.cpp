@@ -25,8 +25,8 @@ std::string Shortcut(const std::string& url, const std::string& icon = "",
 class FakeIcons final : public IconLoader {
  public:
   explicit FakeIcons(testing::MemoryFileSystem& files) : files_(files) {}
-  std::optional<int> Load(const std::wstring& iconFile) override {
-    ++loads[iconFile];
+  std::optional<int> Load(const std::wstring& iconFile, int index) override {
+    ++loads[index ? iconFile + L"," + std::to_wstring(index) : iconFile];
     if (files_.Content(iconFile).rfind("ICO", 0) != 0) return std::nullopt;
     return next++;
   }
@@ -154,6 +154,32 @@ TEST_F(FavoritesTreeTest, FolderOfExcludedShortcutsOnlyShowsUnticked) {
   Load();
   EXPECT_FALSE(Checked(L"Favorites"));  // ticks never travel up from a sub-folder
   EXPECT_TRUE(Checked(L"Favorites\\Sub"));
+}
+
+// A folder is mixed while the shortcuts below it, at any depth, are some ticked and some not;
+// ticking it ticks them all, and it is mixed no more.
+TEST_F(FavoritesTreeTest, AFolderOfTickedAndUntickedShortcutsIsMixedUntilItIsTicked) {
+  Folder(L"A");
+  Add(L"A\\on.url", Shortcut("http://a.example/"));
+  Folder(L"A\\B");
+  Add(L"A\\B\\off.url", Shortcut("http://b.example/", "", "Off"));
+  Folder(L"Plain");
+  Add(L"Plain\\on.url", Shortcut("http://c.example/"));
+  Folder(L"Empty");
+  Load();
+  EXPECT_TRUE(tree.Mixed(At(L"Favorites")));
+  EXPECT_TRUE(tree.Mixed(At(L"Favorites\\A"))) << "an unticked shortcut a level down";
+  for (const auto* key :
+       {L"Favorites\\A\\B", L"Favorites\\Plain", L"Favorites\\Empty", L"Favorites\\A\\on.url"}) {
+    SCOPED_TRACE(std::wstring(key).size());
+    EXPECT_FALSE(tree.Mixed(At(key)));
+  }
+  tree.UserCheck(At(L"Favorites\\A"), true);
+  EXPECT_TRUE(Checked(L"Favorites\\A\\B\\off.url"));
+  EXPECT_FALSE(tree.Mixed(At(L"Favorites\\A")));
+  EXPECT_FALSE(tree.Mixed(At(L"Favorites")));
+  tree.UserCheck(At(L"Favorites\\Plain\\on.url"), false);
+  EXPECT_TRUE(tree.Mixed(At(L"Favorites")));
 }
 
 TEST_F(FavoritesTreeTest, UntickingAFolderUnticksEveryLevelAndNothingTravelsUp) {
@@ -291,6 +317,45 @@ TEST_F(FavoritesTreeTest, LocalIconsLoadWhenShownOncePerFileAndTheRestShowTheWeb
 }
 
 // A folder named like a shortcut is a folder: its shortcuts are shown and can be unticked.
+// IconIndex picks the icon of a file that holds several, read as the profile reader reads a
+// number; each icon of a file is loaded once and keyed "file,index".
+TEST_F(FavoritesTreeTest, AnIconIndexPicksTheIconOfTheFile) {
+  const std::wstring dll = L"C:\\windows\\system32\\shell32.dll";
+  p.files.AddFile(dll, "ICO-like library");
+  const struct {
+    const wchar_t* name;
+    const char* index;  // nullptr: no IconIndex line
+    std::wstring key;
+  } kCases[] = {
+      {L"none", nullptr, dll},
+      {L"zero", "0", dll},
+      {L"thirteen", "13", dll + L",13"},
+      {L"blanks", "  13 ", dll + L",13"},
+      {L"again", "13", dll + L",13"},
+      {L"resource", "-154", dll + L",-154"},
+      {L"junk", "x13", dll},
+      {L"digits then junk", "7th", dll + L",7"},
+  };
+  for (const auto& c : kCases) {
+    std::string bytes = "[InternetShortcut]\r\nURL=http://a.example/\r\nIconFile=" +
+                        std::string(dll.begin(), dll.end()) + "\r\n";
+    if (c.index) bytes += std::string("IconIndex=") + c.index + "\r\n";
+    Add(std::wstring(c.name) + L".url", bytes);
+  }
+  Load();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    const int node = At(L"Favorites\\" + std::wstring(c.name) + L".url");
+    tree.ShowImage(node);
+    EXPECT_EQ(tree.Node(node).ImageKey, c.key);
+  }
+  EXPECT_EQ(icons.loads, (std::map<std::wstring, int>{
+                             {dll, 1}, {dll + L",13", 1}, {dll + L",-154", 1}, {dll + L",7", 1}}))
+      << "each icon of the file once";
+  EXPECT_NE(tree.Node(At(L"Favorites\\zero.url")).Image,
+            tree.Node(At(L"Favorites\\thirteen.url")).Image);
+}
+
 TEST_F(FavoritesTreeTest, EmptySubFolderAndAFolderNamedLikeAShortcut) {
   Folder(L"Empty");
   Folder(L"Links.url");

@@ -357,7 +357,7 @@ TEST(HostileInputTest, TenThousandShortcutsEachProtectTheirOwnSite) {
 
 class FixedIcons final : public IconLoader {
  public:
-  std::optional<int> Load(const std::wstring&) override { return std::nullopt; }
+  std::optional<int> Load(const std::wstring&, int) override { return std::nullopt; }
 };
 
 TEST(HostileInputTest, DeepAndLoopingFoldersAreWalkedOnceToTheBottom) {

@@ -15,7 +15,7 @@ const std::wstring kFav = L"C:\\users\\me\\Favorites\\";
 
 class NoIcons final : public IconLoader {
  public:
-  std::optional<int> Load(const std::wstring&) override { return std::nullopt; }
+  std::optional<int> Load(const std::wstring&, int) override { return std::nullopt; }
 };
 
 std::string Shortcut(const std::string& mark) {

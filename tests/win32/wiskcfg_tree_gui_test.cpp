@@ -5,8 +5,10 @@
 // After <windows.h>.
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -51,6 +53,77 @@ void Cache(const std::wstring& url) {
   ASSERT_TRUE(CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0,
                                    nullptr, nullptr))
       << GetLastError();
+}
+
+// The screen's pixels (0x00RRGGBB) in `rect` of the window's client area.
+std::vector<DWORD> ScreenPixels(HWND window, RECT rect) {
+  POINT origin{rect.left, rect.top};
+  ClientToScreen(window, &origin);
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  for (DWORD& p : pixels) p &= 0x00FFFFFF;
+  return pixels;
+}
+
+// An icon drawn at `size` on the tree's background, as the tree's image list draws it.
+std::vector<DWORD> IconPixels(HICON icon, int size) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  RECT all{0, 0, size, size};
+  FillRect(memory, &all, GetSysColorBrush(COLOR_WINDOW));
+  DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  std::vector<DWORD> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  for (DWORD& p : pixels) p &= 0x00FFFFFF;
+  return pixels;
+}
+
+// The fewest pixels of `picture` (size x size) that differ, by more than a rounding's worth in
+// a channel, from the same square anywhere in `row` (width x height).
+int FewestDifferences(const std::vector<DWORD>& row, int width, int height,
+                      const std::vector<DWORD>& picture, int size) {
+  auto apart = [](DWORD a, DWORD b) {
+    for (int shift : {0, 8, 16}) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d > 24 || d < -24) return true;
+    }
+    return false;
+  };
+  int fewest = size * size;
+  for (int y0 = 0; y0 + size <= height; ++y0)
+    for (int x0 = 0; x0 + size <= width; ++x0) {
+      int differing = 0;
+      for (int y = 0; y < size && differing < fewest; ++y)
+        for (int x = 0; x < size; ++x)
+          differing += apart(row[static_cast<std::size_t>((y0 + y) * width + x0 + x)],
+                             picture[static_cast<std::size_t>(y * size + x)]);
+      fewest = std::min(fewest, differing);
+    }
+  return fewest;
 }
 
 class WiskcfgTreeGuiTest : public ::testing::Test {
@@ -133,25 +206,29 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
                                        L"News\\Daily", L"News\\Weekly", L"Shop", kGreekName}));
   ASSERT_EQ(items.size(), 9u);
 
+  // The check boxes' pictures: a folder whose shortcuts are some ticked and some not (at any
+  // depth) shows so.
+  enum Box { kOff = 1, kOn = 2, kPart = 3 };
   struct Tick {
     const wchar_t* path;
-    bool ticked;
+    Box state;
   };
   auto expectTicks = [&](std::initializer_list<Tick> ticks) {
     for (const Tick& t : ticks) {
       SCOPED_TRACE(t.path);
-      EXPECT_TRUE(WaitFor([&] { return remote.Ticked(items[t.path]) == t.ticked; }, 5000));
+      EXPECT_TRUE(WaitFor([&] { return remote.State(items[t.path]) == t.state; }, 5000))
+          << remote.State(items[t.path]);
     }
   };
-  EXPECT_TRUE(remote.Ticked(root));
-  expectTicks({{L"Example", true},
-               {L"Blog", true},
-               {L"News", true},
-               {L"News\\Daily", true},
-               {L"News\\Weekly", false},
-               {L"Shop", true},
-               {L"Dir.url", true},
-               {L"Empty", false}});
+  EXPECT_EQ(remote.State(root), kPart);
+  expectTicks({{L"Example", kOn},
+               {L"Blog", kOn},
+               {L"News", kPart},
+               {L"News\\Daily", kOn},
+               {L"News\\Weekly", kOff},
+               {L"Shop", kOn},
+               {L"Dir.url", kOn},
+               {L"Empty", kOff}});
   // Images: the local icon file has an image of its own (after the three fixed ones); the
   // web icon shows the web page picture, folders the folder picture.
   EXPECT_EQ(remote.Image(root), 0);
@@ -159,24 +236,27 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   EXPECT_EQ(remote.Image(items[L"Blog"]), 2);
   EXPECT_EQ(remote.Image(items[L"Example"]), 3);
 
-  // Untick a shortcut and a folder with Space; the folder's tick goes down to both shortcuts.
+  // Untick shortcuts with Space. The partly ticked folder ticks whole, and unticks whole; its
+  // tick goes down to both shortcuts.
   PressSpace(tree, items[L"Example"]);
-  expectTicks({{L"Example", false}});
+  expectTicks({{L"Example", kOff}});
   PressSpace(tree, items[L"Shop"]);
-  expectTicks({{L"Shop", false}});
+  expectTicks({{L"Shop", kOff}});
   PressSpace(tree, items[L"News"]);
-  expectTicks({{L"News", false}, {L"News\\Daily", false}, {L"News\\Weekly", false}});
-  // Tick one of them again: the folder stays unticked.
+  expectTicks({{L"News", kOn}, {L"News\\Daily", kOn}, {L"News\\Weekly", kOn}});
+  PressSpace(tree, items[L"News"]);
+  expectTicks({{L"News", kOff}, {L"News\\Daily", kOff}, {L"News\\Weekly", kOff}});
+  // Tick one of them again: the folder is partly ticked, its own tick unchanged.
   PressSpace(tree, items[L"News\\Weekly"]);
-  expectTicks({{L"News\\Weekly", true}, {L"News", false}});
+  expectTicks({{L"News\\Weekly", kOn}, {L"News", kPart}});
   // Untick and tick Blog again by clicks on its check box.
   std::optional<POINT> box = remote.CheckBoxPoint(items[L"Blog"]);
   ASSERT_TRUE(box.has_value());
   Click(tree, *box);
-  expectTicks({{L"Blog", false}});
+  expectTicks({{L"Blog", kOff}});
   Click(tree, *box);
-  expectTicks({{L"Blog", true}});
-  EXPECT_TRUE(remote.Ticked(root)) << "a change never travels up";
+  expectTicks({{L"Blog", kOn}});
+  EXPECT_EQ(remote.State(root), kPart);
 
   Screenshot(L"wiskcfg_tree_page");
 
@@ -274,8 +354,9 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
   };
   waitTicked(L"Tech", false);
 
-  // News: unticked, ticked and unticked again while collapsed; Tech ticked, never opened.
-  for (bool ticked : {false, true, false}) {
+  // News, partly ticked: ticked whole, unticked, ticked and unticked again while collapsed; Tech
+  // ticked, never opened.
+  for (bool ticked : {true, false, true, false}) {
     PressSpace(tree, items[L"News"]);
     waitTicked(L"News", ticked);
   }
@@ -323,6 +404,49 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
 // is written before the settings are; the second OK, once the file can be written, writes both.
 // A link named Icon at the favourites folder's top may lead anywhere: the tree shows nothing of
 // it, and OK writes no mark into what lies behind it.
+// A shortcut that names a library and an icon index shows that icon of the library, the icon the
+// shell extracts at that index, not the library's first.
+TEST_F(WiskcfgTreeGuiTest, AShortcutShowsTheIconAtItsIconIndex) {
+  wchar_t system[MAX_PATH] = L"";
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring dll = std::wstring(system) + L"\\shell32.dll";
+  Add(L"Library.url", "http://library.example.org/",
+      "IconFile=" + Ansi(dll) + "\r\nIconIndex=13\r\n");
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  HICON thirteen = nullptr, first = nullptr;
+  ASSERT_EQ(ExtractIconExW(dll.c_str(), 13, nullptr, &thirteen, 1), 1u);
+  ASSERT_EQ(ExtractIconExW(dll.c_str(), 0, nullptr, &first, 1), 1u);
+  const std::vector<DWORD> wanted = IconPixels(thirteen, size);
+  const std::vector<DWORD> firstIcon = IconPixels(first, size);
+  DestroyIcon(thirteen);
+  DestroyIcon(first);
+  ASSERT_NE(wanted, firstIcon) << "the library's icons 0 and 13 look alike";
+
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  RemoteTree& remote = *page.remote;
+  std::map<std::wstring, HTREEITEM> items = page.Items();
+  ASSERT_EQ(items.count(L"Library"), 1u);
+  std::optional<RECT> text = remote.TextRect(items[L"Library"]);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GE(remote.Image(items[L"Library"]), 3) << "an image of its own";
+  // The row left of the text holds the check box and the picture.
+  const RECT row{0, text->top - 2, text->left, text->bottom + 2};
+  auto fewest = [&](const std::vector<DWORD>& picture) {
+    RedrawWindow(page.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return FewestDifferences(ScreenPixels(page.tree, row), row.right - row.left,
+                             row.bottom - row.top, picture, size);
+  };
+  // The image list keeps an icon's edge by its mask where DrawIconEx blends it: a few pixels of
+  // the edge differ (13 of 256 here), while the first icon differs in half the square.
+  EXPECT_TRUE(WaitFor([&] { return fewest(wanted) <= size * size / 10; }, 5000))
+      << fewest(wanted) << " pixels differ from the icon at index 13, " << fewest(firstIcon)
+      << " from the first";
+  EXPECT_GT(fewest(firstIcon), size * size / 4) << "the first icon is shown";
+  PostMessageW(page.window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(cfg.WaitForExit(30000).has_value());
+}
+
 TEST_F(WiskcfgTreeGuiTest, ALinkNamedIconAtTheTopIsNotShownAndNothingBehindItIsWritten) {
   RemoveTree(fav + L"\\Icon");
   ASSERT_TRUE(MakeFolders(L"C:\\Outside"));
@@ -340,6 +464,9 @@ TEST_F(WiskcfgTreeGuiTest, ALinkNamedIconAtTheTopIsNotShownAndNothingBehindItIsW
   EXPECT_EQ(items.count(L"Icon"), 0u);
   ASSERT_EQ(items.count(L"Example"), 1u);
 
+  // The partly ticked root ticks whole, then unticks whole.
+  PressSpace(page.tree, page.root);
+  ASSERT_TRUE(WaitFor([&] { return remote.Ticked(page.root); }, 5000));
   PressSpace(page.tree, page.root);
   ASSERT_TRUE(WaitFor([&] { return !remote.Ticked(items[L"Example"]); }, 5000));
   HWND ok = FindDescendant(page.window, WC_BUTTONW, L"OK");

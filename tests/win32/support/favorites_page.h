@@ -49,6 +49,12 @@ class RemoteTree {
     return ((state & TVIS_STATEIMAGEMASK) >> 12) == 2;
   }
   // The item shows an expand button: it has children, in the control or still to come.
+  // The check box's picture: 1 unticked, 2 ticked, 3 partly ticked (0 none).
+  int State(HTREEITEM item) const {
+    const LRESULT state =
+        SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK);
+    return static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
+  }
   bool HasButton(HTREEITEM item) const { return Item(item, TVIF_CHILDREN).cChildren != 0; }
   bool Expanded(HTREEITEM item) const {
     return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
@@ -80,13 +86,9 @@ class RemoteTree {
   // The centre of the item's check box, in the tree's client area: the state image sits left
   // of the item image, which sits left of the text.
   std::optional<POINT> CheckBoxPoint(HTREEITEM item) const {
-    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
-    RECT rect{};
-    std::memcpy(&rect, &item, sizeof item);  // NOLINT(bugprone-sizeof-expression): the handle
-    WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
-    if (!SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_)))
-      return std::nullopt;
-    ReadProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    std::optional<RECT> text = TextRect(item);
+    if (!text) return std::nullopt;
+    const RECT rect = *text;
     for (int x = rect.left - 1; x >= 0; --x) {
       TVHITTESTINFO hit{};
       hit.pt = {x, (rect.top + rect.bottom) / 2};
@@ -96,6 +98,17 @@ class RemoteTree {
       if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON)) return POINT{x - 6, hit.pt.y};
     }
     return std::nullopt;
+  }
+  // The rectangle of the item's text, in the tree's client area.
+  std::optional<RECT> TextRect(HTREEITEM item) const {
+    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
+    RECT rect{};
+    std::memcpy(&rect, &item, sizeof item);  // NOLINT(bugprone-sizeof-expression): the handle
+    WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    if (!SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_)))
+      return std::nullopt;
+    ReadProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    return rect;
   }
   // Every item below `item` by its path of texts ("a\b").
   void Collect(HTREEITEM item, const std::wstring& path, std::map<std::wstring, HTREEITEM>& out) {
