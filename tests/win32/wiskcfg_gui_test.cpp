@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -466,13 +465,16 @@ TEST_F(WiskcfgGuiTest, TheJapaneseDayGroupsTakeAltMAndAltN) {
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
   };
-  for (auto [key, box, days] : {std::tuple{L'm', Ctl::chkLAP0, Ctl::txtDay0},
-                                std::tuple{L'n', Ctl::chkLAP1, Ctl::txtDay1}}) {
-    SCOPED_TRACE(static_cast<char>(key));
-    ASSERT_FALSE(Ticked(box));
-    PostMessageW(window_, WM_SYSCHAR, key, 1 << 29);
-    EXPECT_TRUE(WaitFor([&] { return focus() == Get(box); }, 3000));
-    EXPECT_TRUE(WaitFor([&] { return Ticked(box) && Enabled(days); }, 3000));
+  const struct {
+    wchar_t key;
+    Ctl box, days;
+  } kGroups[] = {{L'm', Ctl::chkLAP0, Ctl::txtDay0}, {L'n', Ctl::chkLAP1, Ctl::txtDay1}};
+  for (const auto& g : kGroups) {
+    SCOPED_TRACE(static_cast<char>(g.key));
+    ASSERT_FALSE(Ticked(g.box));
+    PostMessageW(window_, WM_SYSCHAR, g.key, 1 << 29);
+    EXPECT_TRUE(WaitFor([&] { return focus() == Get(g.box); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return Ticked(g.box) && Enabled(g.days); }, 3000));
   }
   Click(Ctl::cmdCancel);
   EXPECT_TRUE(Closed());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,11 +56,8 @@ void Cache(const std::wstring& url) {
       << GetLastError();
 }
 
-// The screen's pixels (0x00RRGGBB) in `rect` of the window's client area.
-std::vector<DWORD> ScreenPixels(HWND window, RECT rect) {
-  POINT origin{rect.left, rect.top};
-  ClientToScreen(window, &origin);
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+// The pixels (0x00RRGGBB) of a w x h picture that `draw` paints into a memory DC.
+std::vector<DWORD> Pixels(int w, int h, const std::function<void(HDC memory, HDC screen)>& draw) {
   std::vector<DWORD> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
@@ -68,9 +66,9 @@ std::vector<DWORD> ScreenPixels(HWND window, RECT rect) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+  draw(memory, screen);
   GdiFlush();
-  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+  if (bits) std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
@@ -79,27 +77,23 @@ std::vector<DWORD> ScreenPixels(HWND window, RECT rect) {
   return pixels;
 }
 
+// What the screen shows in `rect` of the window's client area.
+std::vector<DWORD> ScreenPixels(HWND window, RECT rect) {
+  POINT origin{rect.left, rect.top};
+  ClientToScreen(window, &origin);
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  return Pixels(w, h, [&](HDC memory, HDC screen) {
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+  });
+}
+
 // An icon drawn at `size` on the tree's background, as the tree's image list draws it.
 std::vector<DWORD> IconPixels(HICON icon, int size) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  RECT all{0, 0, size, size};
-  FillRect(memory, &all, GetSysColorBrush(COLOR_WINDOW));
-  DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-  GdiFlush();
-  std::vector<DWORD> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  for (DWORD& p : pixels) p &= 0x00FFFFFF;
-  return pixels;
+  return Pixels(size, size, [&](HDC memory, HDC) {
+    RECT all{0, 0, size, size};
+    FillRect(memory, &all, GetSysColorBrush(COLOR_WINDOW));
+    DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  });
 }
 
 // The fewest pixels of `picture` (size x size) that differ, by more than a rounding's worth in
