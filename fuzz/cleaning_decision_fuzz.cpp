@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,7 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialog.Form_Load();
   dialog.Form_Terminate();
 
-  const std::vector<std::wstring> expected = model::Run(in, p.collation);
+  std::vector<Reason> reasons;
+  const std::vector<std::wstring> expected = model::Run(in, p.collation, &reasons);
   if (p.cache.deletes != expected) {
     std::fprintf(stderr, "flags %u orgs '%s' strings '%s'\n", s.Flags,
                  Narrow(s.ExceptionOrganizations).c_str(),
@@ -268,13 +270,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cached.count(d)) deleted.insert(d);
   for (std::size_t i = 0; i < record.Count(); ++i)
     if (record.At(i).Deleted()) recorded.insert(record.Address(i));
-  if (record.Count() != in.Cache.size() || recorded != deleted) {
+  // And each entry's reason is the model's, where its address is its own: of two entries with
+  // one address, the cache's delete takes whichever it finds first.
+  std::map<std::wstring, int> uses;
+  for (const auto& e : in.Cache) ++uses[e.SourceUrl];
+  bool sameReasons = record.Count() == in.Cache.size();
+  for (std::size_t i = 0; sameReasons && i < in.Cache.size(); ++i)
+    if (uses[in.Cache[i].SourceUrl] == 1 && record.At(i).Why() != reasons[i]) sameReasons = false;
+  if (record.Count() != in.Cache.size() || recorded != deleted || !sameReasons) {
     std::fprintf(stderr, "flags %u strings '%s'\n", s.Flags,
                  Narrow(s.ExceptionServerStrings).c_str());
     for (const auto& f : in.Favorites) std::fprintf(stderr, "fav %s\n", Narrow(f.Url).c_str());
     for (std::size_t i = 0; i < record.Count(); ++i)
-      std::fprintf(stderr, "entry %s type %x reason %d\n", Narrow(record.Address(i)).c_str(),
-                   in.Cache[i].EntryType, static_cast<int>(record.At(i).Why()));
+      std::fprintf(stderr, "entry %s type %x reason %d model %d\n",
+                   Narrow(record.Address(i)).c_str(), in.Cache[i].EntryType,
+                   static_cast<int>(record.At(i).Why()),
+                   i < reasons.size() ? static_cast<int>(reasons[i]) : -1);
     for (const auto& d : deleted) std::fprintf(stderr, "deleted %s\n", Narrow(d).c_str());
     std::abort();
   }
