@@ -52,6 +52,8 @@
 #define IDS_MARKS_CLEANER_NOT_STARTED 337
 #define IDS_DAY_BOX_NOT_A_NUMBER 338
 #define IDS_SAVING_MARKS 339
+#define IDS_MARK_DENIED 340
+#define IDS_ADVICE_DENIED 341
 
 // The favourites tree's own texts (350-359).
 #define IDS_TREE_NOT_ALL_SHOWN 350

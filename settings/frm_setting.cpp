@@ -175,7 +175,7 @@ void frmSetting::cmdOk_Click() {
       SetPointer(Pointer::Normal);
       lastOkFailed_ = true;
       sh.ReportError(Caption(sh),
-                     UnwrittenMarksReport(sh, unwritten, settings.Has(RunCleanerAfterOk)));
+                     UnwrittenMarksReport(sh, sys_.Files, unwritten, settings.Has(RunCleanerAfterOk)));
       return;
     }
   }

@@ -1,6 +1,7 @@
 #include "settings/marks_report.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/profile_files.h"
 #include "platform/text_ids.h"
@@ -24,7 +25,7 @@ struct Reason {
   int Advice;  // what to do; 0 for none beyond trying again
 };
 
-Reason ReasonOf(const UnwrittenShortcut& u) {
+Reason ReasonOf(FileSystem& files, const UnwrittenShortcut& u) {
   const std::uint32_t code = u.Why.code();
   if (u.Step == ShortcutWriteStep::Lock)
     return code == ProfileFiles::kLockTimedOut
@@ -35,8 +36,12 @@ Reason ReasonOf(const UnwrittenShortcut& u) {
     case kFileNotFound:
     case kPathNotFound:
       return {IDS_MARK_GONE, IDS_ADVICE_GONE};
-    case kAccessDenied:
-      return {IDS_MARK_READ_ONLY, IDS_ADVICE_READ_ONLY};
+    case kAccessDenied: {
+      const std::optional<std::uint32_t> attributes = files.GetAttributes(u.File);
+      if (attributes && (*attributes & attr::ReadOnly))
+        return {IDS_MARK_READ_ONLY, IDS_ADVICE_READ_ONLY};
+      return {IDS_MARK_DENIED, IDS_ADVICE_DENIED};
+    }
     case kSharingViolation:
     case kLockViolation:
       return {IDS_MARK_IN_USE, IDS_ADVICE_IN_USE};
@@ -59,12 +64,13 @@ std::wstring GroupedCount(std::size_t n) {
   return out;
 }
 
-std::wstring UnwrittenMarksReport(Shell& sh, const std::vector<UnwrittenShortcut>& unwritten,
+std::wstring UnwrittenMarksReport(Shell& sh, FileSystem& files,
+                                  const std::vector<UnwrittenShortcut>& unwritten,
                                   bool cleanerHeld) {
-  std::wstring files, advice;
+  std::wstring named, advice;
   std::vector<int> advised;
   for (std::size_t i = 0; i < unwritten.size(); ++i) {
-    const Reason reason = ReasonOf(unwritten[i]);
+    const Reason reason = ReasonOf(files, unwritten[i]);
     if (reason.Advice &&
         std::find(advised.begin(), advised.end(), reason.Advice) == advised.end()) {
       advised.push_back(reason.Advice);
@@ -75,13 +81,13 @@ std::wstring UnwrittenMarksReport(Shell& sh, const std::vector<UnwrittenShortcut
         reason.Text == IDS_MARK_OTHER
             ? FormatText(sh.LoadText(IDS_MARK_OTHER), {unwritten[i].Why.systemText()})
             : sh.LoadText(reason.Text);
-    files += (files.empty() ? L"" : L"\n") + unwritten[i].File + L": " + why;
+    named += (named.empty() ? L"" : L"\n") + unwritten[i].File + L": " + why;
   }
   if (unwritten.size() > kReportedFiles)
-    files += L"\n" + FormatText(sh.LoadText(IDS_MARKS_MORE),
+    named += L"\n" + FormatText(sh.LoadText(IDS_MARKS_MORE),
                                 {GroupedCount(unwritten.size() - kReportedFiles)});
   std::wstring text =
-      FormatText(sh.LoadText(IDS_MARKS_UNWRITTEN), {GroupedCount(unwritten.size()), files, advice});
+      FormatText(sh.LoadText(IDS_MARKS_UNWRITTEN), {GroupedCount(unwritten.size()), named, advice});
   if (cleanerHeld) text += L"\n\n" + sh.LoadText(IDS_MARKS_CLEANER_NOT_STARTED);
   return text;
 }

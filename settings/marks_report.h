@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/shell.h"
 #include "platform/unwritten_shortcut.h"
 
@@ -14,8 +15,11 @@ namespace wisket {
 // The files named one by one; the others are counted.
 inline constexpr std::size_t kReportedFiles = 5;
 
-// cleanerHeld: the cleaner was to run after OK and has not been started.
-std::wstring UnwrittenMarksReport(Shell& sh, const std::vector<UnwrittenShortcut>& unwritten,
+// cleanerHeld: the cleaner was to run after OK and has not been started. A file refused with
+// "access denied" is looked at again in `files`: read-only, or held open by another program
+// (which the platform refuses with the same code) or not the user's to change.
+std::wstring UnwrittenMarksReport(Shell& sh, FileSystem& files,
+                                  const std::vector<UnwrittenShortcut>& unwritten,
                                   bool cleanerHeld);
 
 // A count with its thousands grouped ("1,000"), as both languages of the window write it.

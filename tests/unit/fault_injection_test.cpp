@@ -230,6 +230,18 @@ TEST(FaultInjectionTest, MarksThatCannotBeWrittenAreReportedTogetherAndHoldTheCl
        L"the disk is full",
        L"Free some space",
        "the disk is full"},
+      {{},
+       [](SettingsProgram& r) {
+         r.p.profiles.faults.FailOnce("Replace").As(32, L"The process cannot access the file.");
+       },
+       1, L"another program has the file open", L"Close the program that has the file open",
+       "a file open without sharing at the rename"},
+      {{},
+       [](SettingsProgram& r) {
+         r.p.profiles.faults.FailOnce("Replace").As(5, L"Access is denied.");
+       },
+       1, L"another program has the file open, or you may not change it",
+       L"or get the right to change them", "denied, and not read-only: open without delete share"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -264,7 +276,7 @@ TEST(FaultInjectionTest, MarksThatCannotBeWrittenAreReportedTogetherAndHoldTheCl
     // The ticks stay: once the cause is gone, OK writes what is left and starts the cleaner;
     // cancelled instead, the program says that the last OK failed.
     run.p.profiles.heldElsewhere = false;
-    if (c.unwritten == 2 || c.why == std::string("the disk is full")) {
+    if (c.unwritten == 2 || !c.beforeLoad) {
       run.p.shell.errors.clear();
       run.form.cmdOk_Click();
       EXPECT_TRUE(run.p.shell.errors.empty());

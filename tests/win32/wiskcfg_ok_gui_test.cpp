@@ -128,6 +128,7 @@ TEST_F(WiskcfgOkGuiTest, ALockHeldForGoodIsReportedAfterOneWaitWhileTheWindowAns
   ASSERT_NO_FATAL_FAILURE(StartUntickAndOk());
   ASSERT_TRUE(WaitFor([&] { return !Progress().empty(); }, 5000)) << "progress after 0.5 s";
   EXPECT_EQ(Progress(), L"Saving 1 of 3 favorites...");
+  Screenshot(L"wiskcfg_saving");
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(Answers()) << "the window answers during the wait";
     Sleep(100);
