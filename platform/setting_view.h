@@ -7,36 +7,37 @@ namespace wisket {
 
 // Every control that the window's rules read or change.
 enum class Ctl : int {
-  TabStrip1,  // the tab strip: "General" and "Favorites"
-  fraStage0,  // the first page ("General"), holding every option below up to chkRun3
-  fraStage1,  // the second page ("Favorites"): lblHead2 and the tree
-  fraRun,     // the frame "Clean:" around chkRun0 to chkRun2
-  chkRun0,    // "Delete the history"
-  chkRun1,    // "Delete expired cookies"
-  chkRun2,    // "Copy the site icons of favorites..." (the icon localisation)
-  chkRun3,    // "Run Wisket afterwards", below the pages: start the cleaner after OK
-  fraLAP0,    // the frame of old caches, around lblDay0, txtDay0, updDay0
-  chkLAP0,    // "Delete old caches:", the caption of fraLAP0
-  lblDay0,    // "Days to keep:" for old caches
-  txtDay0,    // the day box for old caches
-  updDay0,    // the spinner bound to txtDay0
-  fraLAP1,    // the frame of old cookies, around lblDay1, txtDay1, updDay1
-  chkLAP1,    // "Delete old cookies:", the caption of fraLAP1
-  lblDay1,    // "Days to keep:" for old cookies
-  txtDay1,    // the day box for old cookies
-  updDay1,    // the spinner bound to txtDay1
-  chkRoot,    // "A root link to a WWW server also protects...", the caption of fraRoot
-  fraRoot,    // the frame of the root links' exceptions, around lblHead0 to Label3
-  lblHead0,   // "Except organizations:", the label of txtOrg
-  txtOrg,     // the organisations a root link does not widen to (settings line 2)
-  lblHead1,   // "Except server names containing:", the label of txtStr
-  txtStr,     // the texts that make a server an exception (settings line 3)
-  Label3,     // "(separate several with | )", under txtStr
-  lblHead2,   // "The caches of the ticked links are kept.", above the tree
-  trvBm,      // the favourites tree with its check boxes
-  cmdOk,      // OK: save (and start the cleaner when chkRun3 is ticked)
-  cmdCancel,  // Cancel: leave without saving
-  Count       // not a control: the number of them
+  TabStrip1,   // the tab strip: "General" and "Favorites"
+  fraStage0,   // the first page ("General"), holding every option below up to chkRun3
+  fraStage1,   // the second page ("Favorites"): lblHead2 and the tree
+  fraRun,      // the frame "Clean:" around chkRun0 to chkRun2
+  chkRun0,     // "Delete the history"
+  chkRun1,     // "Delete expired cookies"
+  chkRun2,     // "Copy the site icons of favorites..." (the icon localisation)
+  chkRun3,     // "Run Wisket afterwards", below the pages: start the cleaner after OK
+  fraLAP0,     // the frame of old caches, around lblDay0, txtDay0, updDay0
+  chkLAP0,     // "Delete old caches:", the caption of fraLAP0
+  lblDay0,     // "Days to keep:" for old caches
+  txtDay0,     // the day box for old caches
+  updDay0,     // the spinner bound to txtDay0
+  fraLAP1,     // the frame of old cookies, around lblDay1, txtDay1, updDay1
+  chkLAP1,     // "Delete old cookies:", the caption of fraLAP1
+  lblDay1,     // "Days to keep:" for old cookies
+  txtDay1,     // the day box for old cookies
+  updDay1,     // the spinner bound to txtDay1
+  chkRoot,     // "A root link to a WWW server also protects...", the caption of fraRoot
+  fraRoot,     // the frame of the root links' exceptions, around lblHead0 to Label3
+  lblHead0,    // "Except organizations:", the label of txtOrg
+  txtOrg,      // the organisations a root link does not widen to (settings line 2)
+  lblHead1,    // "Except server names containing:", the label of txtStr
+  txtStr,      // the texts that make a server an exception (settings line 3)
+  Label3,      // "(separate several with | )", under txtStr
+  lblHead2,    // "The caches of the ticked links are kept.", above the tree
+  trvBm,       // the favourites tree with its check boxes
+  cmdOk,       // OK: save (and start the cleaner when chkRun3 is ticked)
+  cmdCancel,   // Cancel: leave without saving
+  cmdPreview,  // Preview...: the cleaner's preview of the window as it stands, nothing saved
+  Count        // not a control: the number of them
 };
 inline constexpr int kControlCount = static_cast<int>(Ctl::Count);
 

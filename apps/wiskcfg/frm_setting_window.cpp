@@ -11,6 +11,7 @@
 #include "apps/wiskcfg/control_kinds.h"
 #include "apps/wiskcfg/help_popups.h"
 #include "apps/wiskcfg/tree_page_win32.h"
+#include "settings/run_preview.h"
 
 namespace wisket::win32 {
 namespace {
@@ -30,6 +31,8 @@ constexpr UINT kDeferredFocus = WM_APP + 1;
 constexpr UINT kRestoreTab = WM_APP + 2;
 // Posted when the focus has moved into a control, for the default button's look.
 constexpr UINT kFocusMoved = WM_APP + 3;
+// Posted when a preview of a run has ended.
+constexpr UINT kPreviewEnded = WM_APP + 4;
 
 FrmSettingWindow* g_window = nullptr;  // the program's one window, for the focus hook
 
@@ -49,6 +52,7 @@ FrmSettingWindow::FrmSettingWindow(HINSTANCE instance, Win32Platform& platform)
 }
 
 FrmSettingWindow::~FrmSettingWindow() {
+  preview_.reset();
   if (focusHook_) UnhookWindowsHookEx(focusHook_);
   tree_.reset();
   if (window_) DestroyWindow(window_);
@@ -122,7 +126,7 @@ bool FrmSettingWindow::Create() {
 
   font_ = NewFont();
   CreateControls();
-  dialog_.SetButtons({Control(Ctl::cmdOk), Control(Ctl::cmdCancel)});
+  dialog_.SetButtons({Control(Ctl::cmdOk), Control(Ctl::cmdCancel), Control(Ctl::cmdPreview)});
   SetClientSize(LayOut(dpi_), nullptr);
   return true;
 }
@@ -272,6 +276,18 @@ void FrmSettingWindow::SwitchPage() {
   HWND tabs = Control(Ctl::TabStrip1);
   const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
   SendMessageW(tabs, TCM_SETCURFOCUS, current == 0 ? 1 : 0, 0);
+}
+
+// The settings and ticks as the window holds them go to temporary files for the cleaner's
+// preview; a day box that fails its validation first keeps the focus, as for OK.
+void FrmSettingWindow::cmdPreview_Click() {
+  if (!form_->FocusArrived(Ctl::cmdPreview)) return;
+  if (!preview_) preview_ = std::make_unique<PreviewRun>(window_, kPreviewEnded);
+  const std::vector<UnsavedTick> ticks =
+      treeView_ ? UnsavedTicks(treeView_->Model(), platform_.profiles, platform_.ansi)
+                : std::vector<UnsavedTick>();
+  preview_->Start(platform_, AppFolder(platform_.shell) + kCleanerFileName, WindowSettings(*form_),
+                  ticks);
 }
 
 int FrmSettingWindow::IndexOf(Ctl c) {
@@ -535,6 +551,10 @@ LRESULT FrmSettingWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     form_->cmdCancel_Click();
     return 0;
   }
+  if (id == ControlId(Ctl::cmdPreview) && (code == BN_CLICKED || lParam == 0)) {
+    cmdPreview_Click();
+    return 0;
+  }
   const Ctl c = Find(reinterpret_cast<HWND>(lParam));
   if (c == Ctl::Count || quiet_) return 0;
   if (code == BN_CLICKED && TraitsOf(RowOf(c).Type).ReportsClicks) {
@@ -603,6 +623,9 @@ LRESULT FrmSettingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (form_ && !closing_)
         SendMessageW(Control(Ctl::TabStrip1), TCM_SETCURSEL,
                      static_cast<WPARAM>(form_->SelectedTab() - 1), 0);
+      return 0;
+    case kPreviewEnded:
+      if (preview_) preview_->Ended();
       return 0;
     case kFocusMoved:
       if (!closing_) dialog_.FocusMoved(reinterpret_cast<HWND>(wParam));

@@ -13,6 +13,7 @@
 #include "apps/common/drawing.h"
 #include "apps/common/window.h"
 #include "apps/wiskcfg/frames.h"
+#include "apps/wiskcfg/preview_run.h"
 #include "apps/wiskcfg/setting_layout.h"
 #include "apps/wiskcfg/tree_page_win32.h"
 #include "platform/tree_page.h"
@@ -70,6 +71,8 @@ class FrmSettingWindow final : public SettingView, private Window {
   static int IndexOf(Ctl c);
   void ReportLayout() const;
   void SwitchPage();
+  // cmdPreview_Click: a run's preview of the window as it stands, nothing saved.
+  void cmdPreview_Click();
   static int PageOf(Ctl page);
   void Register();
   HWND Control(Ctl c) const { return hwnd_[static_cast<int>(c)]; }
@@ -88,6 +91,7 @@ class FrmSettingWindow final : public SettingView, private Window {
   std::unique_ptr<TreePage> tree_;
   TreePageWin32* treeView_ = nullptr;  // tree_, as the control it is
   std::unique_ptr<frmSetting> form_;
+  std::unique_ptr<PreviewRun> preview_;
   std::array<HWND, kControlCount> hwnd_{};
   std::array<FrameLook, kControlCount> frames_{};
   GdiFont font_;

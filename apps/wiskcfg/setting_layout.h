@@ -8,7 +8,7 @@ namespace wisket::win32 {
 
 inline constexpr int kFontPoints = 9;
 // Client area of the window, in twips.
-inline constexpr int kClientWidth = 6510, kClientHeight = 5565;
+inline constexpr int kClientWidth = 6510, kClientHeight = 6045;
 
 enum class Kind { Tab, Page, Frame, Check, Label, Edit, UpDown, Tree, Button };
 enum Flags : unsigned {
@@ -65,8 +65,9 @@ inline constexpr Row kLayout[] = {
     {Ctl::lblHead2, Kind::Label, Ctl::fraStage1, 0, 0, 3600, 180, IDS_LBL_HEAD2, 1009, kNone},
     {Ctl::trvBm, Kind::Tree, Ctl::fraStage1, 0, 240, 5895, 4095, 0, 1009, kNone},
     {Ctl::chkRun3, Kind::Check, kWindow, 120, 5190, 3135, 255, IDS_CHK_RUN3, 1008, kNone},
-    {Ctl::cmdOk, Kind::Button, kWindow, 3360, 5160, 1455, 320, IDS_OK, 0, kDefault},
-    {Ctl::cmdCancel, Kind::Button, kWindow, 4920, 5160, 1455, 320, IDS_CANCEL, 0, kNone},
+    {Ctl::cmdPreview, Kind::Button, kWindow, 1800, 5640, 1455, 320, IDS_CMD_PREVIEW, 0, kNone},
+    {Ctl::cmdOk, Kind::Button, kWindow, 3360, 5640, 1455, 320, IDS_OK, 0, kDefault},
+    {Ctl::cmdCancel, Kind::Button, kWindow, 4920, 5640, 1455, 320, IDS_CANCEL, 0, kNone},
     {Ctl::TabStrip1, Kind::Tab, kWindow, 120, 120, 6255, 4935, 0, 0, kNone},
 };
 

@@ -17,12 +17,12 @@ const wchar_t kSettingsPath[] = L"C:\\Program Files\\Wisket\\Wiskrun.set";
 const wchar_t kCleanerPath[] = L"C:\\Program Files\\Wisket\\Wiskrun.exe";
 
 const char* Name(Ctl c) {
-  static const char* const kNames[] = {"TabStrip1", "fraStage0", "fraStage1", "fraRun",   "chkRun0",
-                                       "chkRun1",   "chkRun2",   "chkRun3",   "fraLAP0",  "chkLAP0",
-                                       "lblDay0",   "txtDay0",   "updDay0",   "fraLAP1",  "chkLAP1",
-                                       "lblDay1",   "txtDay1",   "updDay1",   "chkRoot",  "fraRoot",
-                                       "lblHead0",  "txtOrg",    "lblHead1",  "txtStr",   "Label3",
-                                       "lblHead2",  "trvBm",     "cmdOk",     "cmdCancel"};
+  static const char* const kNames[] = {
+      "TabStrip1", "fraStage0", "fraStage1", "fraRun",  "chkRun0",   "chkRun1",
+      "chkRun2",   "chkRun3",   "fraLAP0",   "chkLAP0", "lblDay0",   "txtDay0",
+      "updDay0",   "fraLAP1",   "chkLAP1",   "lblDay1", "txtDay1",   "updDay1",
+      "chkRoot",   "fraRoot",   "lblHead0",  "txtOrg",  "lblHead1",  "txtStr",
+      "Label3",    "lblHead2",  "trvBm",     "cmdOk",   "cmdCancel", "cmdPreview"};
   static_assert(sizeof kNames / sizeof kNames[0] == kControlCount);
   return kNames[static_cast<int>(c)];
 }

@@ -278,7 +278,7 @@ TEST(LayoutTest, EveryTextFitsAndNothingOverlapsInEitherLanguageAtEveryDpi) {
 
       if (setup.tableFont && dpi == 96) {
         EXPECT_EQ(report->ClientWidth, MulDiv(6510, 96, 1440));
-        EXPECT_EQ(report->ClientHeight, MulDiv(5565, 96, 1440));
+        EXPECT_EQ(report->ClientHeight, MulDiv(6045, 96, 1440));
       }
     }
     SendMessageW(FindDescendantById(window, win32::ControlId(Ctl::cmdCancel)), BM_CLICK, 0, 0);

@@ -9,11 +9,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/wiskcfg/control_ids.h"
 #include "apps/wiskrun/report_window.h"
+#include "tests/win32/support/cache.h"
+#include "tests/win32/support/favorites_page.h"
 #include "tests/win32/support/harness.h"
 #include "tools/utf8.h"
 
@@ -46,6 +50,7 @@ unsigned long long Bytes(const std::wstring& text) {
   return n;
 }
 
+std::wstring FromUtf8(const std::string& s) { return tools::FromUtf8(s); }
 std::wstring SampleTool() { return FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\report_sample.exe"; }
 
 // Memory lent in the window's process, for the list view messages that carry pointers.
@@ -431,6 +436,141 @@ TEST_F(ReportWindowTest, SaveAsWritesTheVisibleRowsForASpreadsheetAndTheKeysWork
   // Esc closes it.
   Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}});
   EXPECT_EQ(process_.WaitForExit(10000), std::optional<DWORD>(0));
+}
+
+// ---- The settings window's preview ------------------------------------------------------
+
+// Preview starts the cleaner (here a stand-in that records how it was started) on temporary
+// files that hold the window's unsaved option and unsaved tick; the user's settings file and
+// shortcut stay as they were, the window keeps what was entered, and the files go when the
+// cleaner ends.
+TEST(SettingsPreview, HandsTheWindowAsItStandsToTheCleanerAndSavesNothing) {
+  const std::string settings = " 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
+  ProgramFolder folder(settings);
+  ASSERT_TRUE(folder.ok());
+  ASSERT_TRUE(CopyFileW((FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\preview_echo.exe").c_str(),
+                        folder.Cleaner().c_str(), FALSE));
+  const std::wstring fav = EmptyFavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  const std::string shortcut =
+      "[InternetShortcut]\r\nURL=http://www.example.com/\r\n[Wisket]\r\nEx=Off\r\n";
+  ASSERT_TRUE(WriteBytes(fav + L"\\Site.url", shortcut));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"wisket-preview-echo.txt";
+  for (const wchar_t* end : {L"", L".set", L".ticks", L".quit"}) DeleteFileW((log + end).c_str());
+  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", log.c_str());
+
+  Process settingsProgram = Process::Start(folder.SettingsProgram());
+  HWND window =
+      WaitForTopLevel(settingsProgram.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
+  ASSERT_NE(window, nullptr);
+  const auto get = [&](Ctl c) { return FindDescendantById(window, win32::ControlId(c)); };
+  // The option: history too.
+  SendMessageW(get(Ctl::chkRun0), BM_CLICK, 0, 0);
+  ASSERT_EQ(SendMessageW(get(Ctl::chkRun0), BM_GETCHECK, 0, 0), BST_CHECKED);
+  // The tick: the one shortcut, unticked in its file, ticked in the tree.
+  FavoritesPage page;
+  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(settingsProgram.pid(), page));
+  const std::map<std::wstring, HTREEITEM> items = page.Items();
+  ASSERT_EQ(items.count(L"Site"), 1u);
+  HTREEITEM item = items.at(L"Site");
+  const auto ticked = [&] { return page.remote->Ticked(item); };
+  ASSERT_FALSE(ticked());
+  PressSpace(page.tree, item);
+  ASSERT_TRUE(WaitFor(ticked, 5000));
+
+  PostMessageW(get(Ctl::cmdPreview), BM_CLICK, 0, 0);
+  std::optional<std::string> args;
+  ASSERT_TRUE(WaitFor([&] { return (args = ReadBytes(log)).has_value(); }, kFirstWindowMs));
+  std::vector<std::string> lines;
+  std::istringstream in(*args);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << *args;
+  EXPECT_EQ(lines[0], "/preview");
+  ASSERT_EQ(lines[1].rfind("/settings:", 0), 0u) << lines[1];
+  ASSERT_EQ(lines[2].rfind("/ticks:", 0), 0u) << lines[2];
+  const std::wstring settingsCopy = FromUtf8(lines[1].substr(10));
+  const std::wstring ticksCopy = FromUtf8(lines[2].substr(7));
+  EXPECT_EQ(ReadBytes(log + L".set"),
+            std::optional<std::string>(" 9 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
+  const std::optional<std::string> ticks = ReadBytes(log + L".ticks");
+  ASSERT_TRUE(ticks.has_value());
+  EXPECT_EQ(_stricmp(ticks->c_str(),
+                     ("Wisket ticks 1\r\n+\t" + tools::ToUtf8(fav) + "\\Site.url\r\n").c_str()),
+            0)
+      << *ticks;
+  EXPECT_TRUE(FileExists(settingsCopy));
+  EXPECT_TRUE(FileExists(ticksCopy));
+
+  // The cleaner ends: its files go; nothing of the user's has changed, the window neither.
+  ASSERT_TRUE(WriteBytes(log + L".quit", ""));
+  EXPECT_TRUE(WaitFor([&] { return !FileExists(settingsCopy) && !FileExists(ticksCopy); }, 20000));
+  EXPECT_EQ(ReadBytes(folder.File(L"Wiskrun.set")), std::optional<std::string>(settings));
+  EXPECT_EQ(ReadBytes(fav + L"\\Site.url"), std::optional<std::string>(shortcut));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(SendMessageW(get(Ctl::chkRun0), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(ticked());
+  SendMessageW(get(Ctl::cmdCancel), BM_CLICK, 0, 0);
+  EXPECT_EQ(settingsProgram.WaitForExit(20000), std::optional<DWORD>(0));
+  EXPECT_EQ(ReadBytes(folder.File(L"Wiskrun.set")), std::optional<std::string>(settings));
+  EXPECT_EQ(ReadBytes(fav + L"\\Site.url"), std::optional<std::string>(shortcut));
+  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", nullptr);
+}
+
+// With the real cleaner: the preview's report shows what the window's unsaved option (history)
+// and unsaved tick (a favourite unticked in its file) change, and nothing is deleted.
+TEST(SettingsPreview, TheCleanersReportShowsTheUnsavedOptionAndTickAndDeletesNothing) {
+  const std::string settings = " 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
+  ProgramFolder folder(settings);
+  ASSERT_TRUE(folder.ok());
+  const std::wstring fav = EmptyFavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  const std::string shortcut =
+      "[InternetShortcut]\r\nURL=http://www.example.com/news/\r\n[Wisket]\r\nEx=Off\r\n";
+  ASSERT_TRUE(WriteBytes(fav + L"\\Site.url", shortcut));
+  const std::wstring news = L"http://www.example.com/news/today.html";
+  const std::wstring other = L"http://other.example.org/page.html";
+  const std::wstring visited = L"Visited: me@http://other.example.org/page.html";
+  Commit(news);
+  Commit(other);
+  Commit(visited, URLHISTORY_CACHE_ENTRY);
+
+  Process settingsProgram = Process::Start(folder.SettingsProgram());
+  HWND window =
+      WaitForTopLevel(settingsProgram.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
+  ASSERT_NE(window, nullptr);
+  const auto get = [&](Ctl c) { return FindDescendantById(window, win32::ControlId(c)); };
+  SendMessageW(get(Ctl::chkRun0), BM_CLICK, 0, 0);
+  FavoritesPage page;
+  ASSERT_NO_FATAL_FAILURE(OpenFavoritesPage(settingsProgram.pid(), page));
+  const std::map<std::wstring, HTREEITEM> items = page.Items();
+  ASSERT_EQ(items.count(L"Site"), 1u);
+  PressSpace(page.tree, items.at(L"Site"));
+  ASSERT_TRUE(WaitFor([&] { return page.remote->Ticked(items.at(L"Site")); }, 5000));
+  PostMessageW(get(Ctl::cmdPreview), BM_CLICK, 0, 0);
+
+  HWND report = WaitForTopLevel(0, kReportWindowClass, nullptr, 60000);
+  ASSERT_NE(report, nullptr);
+  HWND list = GetDlgItem(report, win32::kReportList);
+  std::map<std::wstring, std::wstring> actions;
+  const Remote remote(list);
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    actions[remote.CellText(list, row, 0)] = remote.CellText(list, row, 4);
+  EXPECT_EQ(actions[news], L"Kept") << "kept by the unsaved tick";
+  EXPECT_EQ(actions[other], L"Would delete");
+  EXPECT_EQ(actions[visited], L"Would delete") << "deleted by the unsaved option";
+  PostMessageW(report, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(report); }, 20000));
+
+  for (const std::wstring& url : {news, other, visited})
+    EXPECT_TRUE(InCache(url)) << tools::ToUtf8(url);
+  EXPECT_EQ(ReadBytes(folder.File(L"Wiskrun.set")), std::optional<std::string>(settings));
+  EXPECT_EQ(ReadBytes(fav + L"\\Site.url"), std::optional<std::string>(shortcut));
+  EXPECT_TRUE(IsWindow(window));
+  SendMessageW(get(Ctl::cmdCancel), BM_CLICK, 0, 0);
+  EXPECT_EQ(settingsProgram.WaitForExit(20000), std::optional<DWORD>(0));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(WiskcfgGuiTest, OpensWithTheBoxesOfTheFileAndTheirRules) {
   ReleaseDC(nullptr, screen);
   const SIZE client = ClientSize(window_);
   EXPECT_EQ(client.cx, MulDiv(6510, dpiX, 1440));
-  EXPECT_EQ(client.cy, MulDiv(5565, dpiY, 1440));
+  EXPECT_EQ(client.cy, MulDiv(6045, dpiY, 1440));
   const LONG style = GetWindowLongW(window_, GWL_STYLE);
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_TRUE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
