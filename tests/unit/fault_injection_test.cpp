@@ -234,14 +234,18 @@ TEST(FaultInjectionTest, MarksThatCannotBeWrittenAreReportedTogetherAndHoldTheCl
        [](SettingsProgram& r) {
          r.p.profiles.faults.FailOnce("Replace").As(32, L"The process cannot access the file.");
        },
-       1, L"another program has the file open", L"Close the program that has the file open",
+       1,
+       L"another program has the file open",
+       L"Close the program that has the file open",
        "a file open without sharing at the rename"},
       {{},
        [](SettingsProgram& r) {
          r.p.profiles.faults.FailOnce("Replace").As(5, L"Access is denied.");
        },
-       1, L"another program has the file open, or you may not change it",
-       L"or get the right to change them", "denied, and not read-only: open without delete share"},
+       1,
+       L"another program has the file open, or you may not change it",
+       L"or get the right to change them",
+       "denied, and not read-only: open without delete share"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -291,6 +295,20 @@ TEST(FaultInjectionTest, MarksThatCannotBeWrittenAreReportedTogetherAndHoldTheCl
       EXPECT_TRUE(run.p.shell.started.empty());
     }
   }
+}
+
+TEST(FaultInjectionTest, TheReportOfUnwrittenMarksIsInTheWindowsLanguage) {
+  SettingsProgram run(Fault::None);
+  run.p.shell.japanese = true;
+  run.p.files.AddFile(kFav + L"\\R.url", Shortcut("http://r.example/"),
+                      attr::ReadOnly | attr::Archive);
+  run.OpenUntickAndOk();
+  ASSERT_EQ(run.p.shell.errors.size(), 1u);
+  const std::wstring& report = run.p.shell.errors[0];
+  EXPECT_NE(report.find(L"1 \u4EF6\u306E\u304A\u6C17\u306B\u5165\u308A"), std::wstring::npos)
+      << "1 件のお気に入り";
+  EXPECT_NE(report.find(kFav + L"\\R.url: \u30D5\u30A1\u30A4\u30EB"), std::wstring::npos);
+  EXPECT_EQ(report.find(L"read-only"), std::wstring::npos) << "no English";
 }
 
 TEST(FaultInjectionTest, ManyUnwrittenMarksNameTheFirstFiveAndCountTheRest) {
