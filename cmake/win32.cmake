@@ -94,6 +94,8 @@ set_target_properties(wiskrun_timed PROPERTIES WIN32_EXECUTABLE ON)
 target_sources(wiskrun_timed PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc)
 target_link_libraries(wiskrun_timed PRIVATE wisket_wiskrun)
 target_compile_definitions(wiskrun_timed PRIVATE "WISKRUN_TIMING_LOG=\"C:/wiskrun-timing.log\"")
+# The yardstick of tools/start_timing, a window program as the settings program is one.
+set_target_properties(minimal_window PROPERTIES WIN32_EXECUTABLE ON)
 # The report window over a generated record of any size, for the GUI tests.
 set_target_properties(report_sample PROPERTIES WIN32_EXECUTABLE ON)
 target_sources(report_sample PRIVATE ${CMAKE_SOURCE_DIR}/apps/wiskrun/wiskrun.rc)

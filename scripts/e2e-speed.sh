@@ -4,8 +4,13 @@
 # per entry into a kept block, as the cleaner fetches (--one-call), and the two calls per entry
 # of a sizing call and an exact block. All run in one Wine prefix, seeded once with N entries (a
 # third each normal, history and cookie) and 1,000 favourites, its cache index saved and restored
-# before every run, in rotated order. Prints the times, their medians, fastest and slowest runs,
-# and the median of the ratios of the runs made in each repetition.
+# before every run, in rotated order. Prints the wall and processor times, their medians, fastest
+# and slowest runs, and the median of the ratios of the runs made in each repetition.
+#
+# The whole script, and so every process of the prefix and the X server, runs bound to one
+# processor (scripts/pin.sh says why); --unpinned lets them run anywhere. A run's processor time
+# is that of the program and of the prefix's lasting processes (the Wine server, the desktop,
+# the services) and the X server while it ran.
 #
 # Both programs pay the same fixed costs of the window system: the floor shows a window of the
 # cleaner's kind for the length of its work (cachefloor --window), and the prefix's X windows
@@ -14,7 +19,7 @@
 # of the cleaner's cost.
 #
 #   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N]
-#                             [--many-favorites F] [--profile]
+#                             [--many-favorites F] [--profile] [--cpu N | --unpinned]
 #
 #   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
 #   --reps R      repetitions of each program (default 5)
@@ -23,11 +28,14 @@
 #   --many-favorites F
 #                 then time the cleaner on the same cache with F favourites (in 200 folders)
 #                 against 10 favourites, alternating, and how soon it answers Cancel clicked
-#                 0.5 s and 1.5 s after its window appeared (tools/cancel_timing.exe), with F
-#                 favourites and with 10
+#                 in each of its phases (tools/cancel_timing.exe --phase, 100 ms after the
+#                 phase's caption appeared in its label; the two searches, which take a few
+#                 milliseconds, at once), with F favourites; in the first two with 10
 #   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
 #                 the tree), on the same cache, and print where its time went:
 #                 each phase, and every call into the cache, collation, profiles and window
+#   --cpu N       the processor to bind to (default: the idlest one just before the start)
+#   --unpinned    bind to none
 #
 # The prefix lives in DIR/speed and is made afresh (about 10 s); seeding takes about 1 ms per
 # entry. Not part of the tests: at 30,000 entries one run takes a while.
@@ -39,6 +47,8 @@ build=$top/build/win32
 display=""
 many=0
 profile=0
+pin_cpu=""
+args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --entries) entries=$2; shift ;;
@@ -47,10 +57,16 @@ while [ $# -gt 0 ]; do
     --display) display=$2; shift ;;
     --many-favorites) many=$2; shift ;;
     --profile) profile=1 ;;
-    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--many-favorites F] [--profile]" >&2; exit 2 ;;
+    --cpu) pin_cpu=$2; shift ;;
+    --unpinned) pin_cpu=none ;;
+    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--many-favorites F] [--profile] [--cpu N | --unpinned]" >&2; exit 2 ;;
   esac
   shift
 done
+. "$top/scripts/pin.sh"
+pin_self "$pin_cpu" ${args[@]+"${args[@]}"}
+echo "e2e-speed: $(pin_describe)" >&2
+tps=$(ticks_per_second)
 build=$(cd "$build" && pwd)
 for f in dist/Wiskrun.exe tools/cachetool.exe tools/cachefloor.exe tools/cancel_timing.exe; do
   [ -f "$build/$f" ] || { echo "e2e-speed: $build/$f is missing; build the win32 tree first" >&2; exit 1; }
@@ -115,32 +131,44 @@ LC_ALL=C comm -23 <(LC_ALL=C sort "$work/before.txt") <(LC_ALL=C sort "$work/aft
 list="Z:$(echo "$work/deleted.txt" | tr '/' '\\')"
 echo "e2e-speed: $(wc -l <"$work/before.txt") entries, the cleaner deletes $(wc -l <"$work/deleted.txt")" >&2
 
-timed() {  # prints the wall seconds of one run, after restoring the cache
+# One run after restoring the cache: sets wall to its wall seconds and cpu to the processor
+# seconds of the program, the prefix's lasting processes and the X server meanwhile.
+wall="" cpu=""
+busy() { echo $(($(cpu_ticks $$ "$xvfb_pid") + $(cpu_of_prefix "$WINEPREFIX"))); }
+timed() {
   wine "$tools\\cachetool.exe" restore "$index"
-  local t0 t1
+  local t0 t1 c0 c1
+  c0=$(busy)
   t0=$(date +%s.%N)
-  wine "$@" 2>/dev/null
+  wine "$@" >/dev/null 2>&1
   t1=$(date +%s.%N)
-  echo "$t1 - $t0" | bc
+  c1=$(busy)
+  wall=$(printf '%.3f' "$(echo "$t1 - $t0" | bc)")
+  cpu=$(printf '%.2f' "$(echo "scale=3; ($c1 - $c0) / $tps" | bc)")
 }
 
 # One untimed run of each first: the first timed run after seeding and learning was often much
 # slower (up to 1.4x), which would weigh on whichever program happens to go first.
-timed "$cleaner" >/dev/null
-timed "$tools\\cachefloor.exe" --window list "$list" >/dev/null
+timed "$cleaner"
+timed "$tools\\cachefloor.exe" --window list "$list"
 echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
 two_call=("$tools\\cachefloor.exe" --window list "$list")
 one_call=("$tools\\cachefloor.exe" --window --one-call list "$list")
 cleaner_times=() floor_times=() one_times=() ratios=() one_ratios=()
+cleaner_cpu=() floor_cpu=() one_cpu=()
+run_cleaner() { timed "$cleaner"; c=$wall cc=$cpu; }
+run_two() { timed "${two_call[@]}"; f=$wall fc=$cpu; }
+run_one() { timed "${one_call[@]}"; o=$wall oc=$cpu; }
 for ((r = 1; r <= reps; r++)); do
   case $((r % 3)) in
-    1) c=$(timed "$cleaner"); f=$(timed "${two_call[@]}"); o=$(timed "${one_call[@]}") ;;
-    2) f=$(timed "${two_call[@]}"); o=$(timed "${one_call[@]}"); c=$(timed "$cleaner") ;;
-    0) o=$(timed "${one_call[@]}"); c=$(timed "$cleaner"); f=$(timed "${two_call[@]}") ;;
+    1) run_cleaner; run_two; run_one ;;
+    2) run_two; run_one; run_cleaner ;;
+    0) run_one; run_cleaner; run_two ;;
   esac
   cleaner_times+=("$c") floor_times+=("$f") one_times+=("$o")
+  cleaner_cpu+=("$cc") floor_cpu+=("$fc") one_cpu+=("$oc")
   ratios+=("$(echo "scale=4; $c / $f" | bc)") one_ratios+=("$(echo "scale=4; $c / $o" | bc)")
-  echo "rep $r: Wiskrun ${c}s  two-call floor ${f}s (ratio ${ratios[-1]})  one-call floor ${o}s (ratio ${one_ratios[-1]})"
+  echo "rep $r: Wiskrun ${c}s (cpu ${cc}s)  two-call floor ${f}s (cpu ${fc}s, ratio ${ratios[-1]})  one-call floor ${o}s (cpu ${oc}s, ratio ${one_ratios[-1]})"
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -152,8 +180,9 @@ mo=$(median "${one_times[@]}")
 lc=$(least "${cleaner_times[@]}")
 lf=$(least "${floor_times[@]}")
 lo=$(least "${one_times[@]}")
-echo "entries $entries, favourites 1000, reps $reps, load after:$(uptime | sed 's/.*load average://')"
+echo "entries $entries, favourites 1000, reps $reps, $(pin_describe), load after:$(uptime | sed 's/.*load average://')"
 echo "median: Wiskrun ${mc}s, one-call floor ${mo}s (ratio $(echo "scale=3; $mc / $mo" | bc)), two-call floor ${mf}s (ratio $(echo "scale=3; $mc / $mf" | bc))"
+echo "median processor time: Wiskrun $(median "${cleaner_cpu[@]}")s, one-call floor $(median "${one_cpu[@]}")s, two-call floor $(median "${floor_cpu[@]}")s"
 echo "spread: Wiskrun ${lc}s to $(most "${cleaner_times[@]}")s, one-call floor ${lo}s to $(most "${one_times[@]}")s, two-call floor ${lf}s to $(most "${floor_times[@]}")s"
 # Runs next to each other share the machine's state; the ratio within a repetition is steadier
 # than the ratio of two medians.
@@ -178,28 +207,34 @@ if [ "$many" -gt 0 ]; then
   done
   with() { mv "$1" "$fav"; shift; "$@"; }
   park() { mv "$fav" "$1"; }
-  with "$many_fav" timed "$cleaner" >/dev/null; park "$many_fav"
-  few_times=() many_times=() many_ratios=()
+  with "$many_fav" timed "$cleaner"; park "$many_fav"
+  few_times=() many_times=() many_ratios=() few_cpu=() many_cpu=() cpu_ratios=()
+  run_few() { with "$few_fav" timed "$cleaner"; park "$few_fav"; a=$wall ac=$cpu; }
+  run_many() { with "$many_fav" timed "$cleaner"; park "$many_fav"; b=$wall bc=$cpu; }
   for ((r = 1; r <= reps; r++)); do
-    if ((r % 2)); then
-      a=$(with "$few_fav" timed "$cleaner"); park "$few_fav"
-      b=$(with "$many_fav" timed "$cleaner"); park "$many_fav"
-    else
-      b=$(with "$many_fav" timed "$cleaner"); park "$many_fav"
-      a=$(with "$few_fav" timed "$cleaner"); park "$few_fav"
-    fi
+    if ((r % 2)); then run_few; run_many; else run_many; run_few; fi
     few_times+=("$a") many_times+=("$b") many_ratios+=("$(echo "scale=4; $b / $a" | bc)")
-    echo "rep $r: Wiskrun with 10 favourites ${a}s, with $many ${b}s, ratio ${many_ratios[-1]}"
+    few_cpu+=("$ac") many_cpu+=("$bc") cpu_ratios+=("$(echo "scale=4; $bc / $ac" | bc)")
+    echo "rep $r: Wiskrun with 10 favourites ${a}s (cpu ${ac}s), with $many ${b}s (cpu ${bc}s), ratio ${many_ratios[-1]} (cpu ${cpu_ratios[-1]})"
   done
   echo "median: Wiskrun with 10 favourites $(median "${few_times[@]}")s, with $many $(median "${many_times[@]}")s; ratios within a repetition: median $(median "${many_ratios[@]}") ($(least "${many_ratios[@]}") to $(most "${many_ratios[@]}"))"
-  for set in "$many_fav" "$few_fav"; do
-    mv "$set" "$fav"
-    for delay in 500 1500; do
-      wine "$tools\\cachetool.exe" restore "$index"
-      echo "$(basename "$set"), Cancel at $delay ms: $(wine "$tools\\cancel_timing.exe" "$cleaner" "$delay" | tr -d '\r')"
-    done
-    mv "$fav" "$set"
+  echo "median processor time: with 10 favourites $(median "${few_cpu[@]}")s, with $many $(median "${many_cpu[@]}")s; ratios within a repetition: median $(median "${cpu_ratios[@]}") ($(least "${cpu_ratios[@]}") to $(most "${cpu_ratios[@]}"))"
+  # Cancel in each phase, found by the caption the phase puts in the window's label.
+  cancel() {  # set, caption, delay
+    wine "$tools\\cachetool.exe" restore "$index"
+    echo "$(basename "$1"), $2 +$3 ms: $(wine "$tools\\cancel_timing.exe" "$cleaner" "$3" --phase "$2" | tr -d '\r')"
+  }
+  mv "$many_fav" "$fav"
+  for caption in "Getting Favorite" "Getting All" "Searching Caches" "Deleting Normal" \
+    "Searching History" "Deleting History" "Deleting Expired"; do
+    case $caption in Searching*) delay=0 ;; *) delay=100 ;; esac
+    cancel "$many_fav" "$caption" "$delay"
   done
+  mv "$fav" "$many_fav"
+  mv "$few_fav" "$fav"
+  cancel "$few_fav" "Getting Favorite" 0
+  cancel "$few_fav" "Getting All" 100
+  mv "$fav" "$few_fav"
   mv "$userdir/favorites-main" "$fav"
 fi
 

@@ -17,6 +17,7 @@ struct ThemeApi {
   HTHEME(WINAPI* Open)(HWND, LPCWSTR) = nullptr;
   HRESULT(WINAPI* Close)(HTHEME) = nullptr;
   HRESULT(WINAPI* DrawBackground)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
+  HRESULT(WINAPI* PartSize)(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE*) = nullptr;
 };
 
 template <typename Fn>
@@ -32,6 +33,7 @@ const ThemeApi& Theme() {
       Bind(module, "OpenThemeData", a.Open);
       Bind(module, "CloseThemeData", a.Close);
       Bind(module, "DrawThemeBackground", a.DrawBackground);
+      Bind(module, "GetThemePartSize", a.PartSize);
     }
     if (!a.IsAppThemed || !a.Open || !a.Close || !a.DrawBackground) a = ThemeApi{};
     return a;
@@ -39,18 +41,116 @@ const ThemeApi& Theme() {
   return api;
 }
 
+// The tab strip's themed body, painted once at its size. Every frame paints the part under
+// itself, and so does every check box through its frame (it asks its parent for the background
+// under it), so that the window's first drawing would otherwise stretch the style's picture over
+// the whole body some fifteen times (about 60 ms each under Wine). Painted again when the tab or
+// its size changes, or the style does.
+class BodyPicture {
+ public:
+  // The picture of `tab`'s body, `size` large; null when it cannot be painted.
+  HDC Of(HWND tab, SIZE size) {
+    if (dc_ && tab == tab_ && size.cx == size_.cx && size.cy == size_.cy) return dc_.get();
+    Forget();
+    HTHEME theme = Theme().Open(tab, L"TAB");
+    if (!theme) return nullptr;
+    {
+      WindowDc screen(nullptr);
+      bitmap_.reset(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
+      if (bitmap_) dc_.reset(CreateCompatibleDC(screen.get()));
+    }
+    if (dc_) {
+      old_ = SelectObject(dc_.get(), bitmap_.get());
+      tab_ = tab;
+      size_ = size;
+      Paint(theme);
+    } else {
+      Forget();
+    }
+    Theme().Close(theme);
+    return dc_.get();
+  }
+
+  void Forget() {
+    if (dc_) SelectObject(dc_.get(), old_);
+    dc_.reset();
+    bitmap_.reset();
+    old_ = nullptr;
+    tab_ = nullptr;
+    size_ = SIZE{};
+  }
+
+ private:
+  // A body's picture usually changes only from top to bottom. When the style's picture is
+  // narrower than the body, a strip as wide as the picture is painted first; if its every row
+  // is one colour, the body is that strip widened, the same pixels for a fraction of the work.
+  void Paint(HTHEME theme) {
+    const RECT whole{0, 0, size_.cx, size_.cy};
+    SIZE own{};
+    if (Theme().PartSize &&
+        SUCCEEDED(Theme().PartSize(theme, dc_.get(), TABP_BODY, 0, nullptr, TS_TRUE, &own)) &&
+        own.cx > 0 && own.cx * 4 <= size_.cx && PaintWidened(theme, own.cx))
+      return;
+    FillRect(dc_.get(), &whole, GetSysColorBrush(COLOR_BTNFACE));
+    Theme().DrawBackground(theme, dc_.get(), TABP_BODY, 0, &whole, nullptr);
+  }
+
+  bool PaintWidened(HTHEME theme, int width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -size_.cy;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const GdiBitmap strip(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const MemoryDc stripDc(strip ? CreateCompatibleDC(dc_.get()) : nullptr);
+    if (!stripDc || !bits) return false;
+    const Selected selected(stripDc.get(), strip.get());
+    const RECT r{0, 0, width, size_.cy};
+    FillRect(stripDc.get(), &r, GetSysColorBrush(COLOR_BTNFACE));
+    Theme().DrawBackground(theme, stripDc.get(), TABP_BODY, 0, &r, nullptr);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < size_.cy; ++y) {
+      const DWORD* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (int x = 1; x < width; ++x)
+        if (row[x] != row[0]) return false;
+    }
+    SetStretchBltMode(dc_.get(), COLORONCOLOR);
+    return StretchBlt(dc_.get(), 0, 0, size_.cx, size_.cy, stripDc.get(), 0, 0, width, size_.cy,
+                      SRCCOPY) != FALSE;
+  }
+
+  HWND tab_ = nullptr;
+  SIZE size_{};
+  GdiBitmap bitmap_;
+  MemoryDc dc_;
+  HGDIOBJ old_ = nullptr;
+};
+
+BodyPicture& Body() {
+  static BodyPicture picture;
+  return picture;
+}
+
 // Paints the part of the tab strip's themed body that lies under the frame, clipped to `clip`
 // (frame coordinates). False when there is no theme to paint with.
 bool PaintTabBody(HWND frame, HWND tab, HDC dc, const RECT& clip) {
   if (!tab || !Themed()) return false;
-  HTHEME theme = Theme().Open(tab, L"TAB");
-  if (!theme) return false;
   RECT body;
   GetClientRect(tab, &body);
   SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&body));
+  const SIZE size{body.right - body.left, body.bottom - body.top};
+  if (size.cx <= 0 || size.cy <= 0) return true;
+  HDC picture = Body().Of(tab, size);
+  if (!picture) return false;
   MapWindowPoints(tab, frame, reinterpret_cast<POINT*>(&body), 2);
-  Theme().DrawBackground(theme, dc, TABP_BODY, 0, &body, &clip);
-  Theme().Close(theme);
+  RECT part;
+  if (IntersectRect(&part, &body, &clip))
+    BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, picture,
+           part.left - body.left, part.top - body.top, SRCCOPY);
   return true;
 }
 
@@ -64,6 +164,10 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_VSCROLL:
     case WM_HSCROLL:
       return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+      Body().Forget();
+      break;
     case WM_ERASEBKGND: {
       const auto* look = reinterpret_cast<const FrameLook*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       RECT r;

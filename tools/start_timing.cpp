@@ -1,0 +1,167 @@
+// start_timing: how long the settings program takes from its start to a drawn window that
+// answers, against a minimal window program started the same way.
+//
+//   start_timing [--reps R] [--program <exe> <window class>]...
+//
+// Default: dist\Wiskcfg.exe (its settings window) and tools\minimal_window.exe beside this
+// tool. Each round starts every program once, in rotated order, after one untimed round: the
+// time from CreateProcess until its window of that class is visible, and until that window has
+// drawn what is pending and answered a message (the same Settle as the favourites timing); the
+// processor time the program had used by then. The program is ended without a word, so nothing
+// is written. Prints the medians and each program's ratio to the last one. Not part of the tests.
+#include <windows.h>
+// After <windows.h>.
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "apps/wiskcfg/control_ids.h"
+#include "tools/started_window.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// A process's user and kernel time in milliseconds from the system's process list (under Wine,
+// GetProcessTimes gives nothing for another process); -1 when it is not listed.
+double ProcessorMs(DWORD pid) {
+  using Query = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+  static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<unsigned char> buffer(1 << 20);
+  ULONG length = 0;
+  constexpr ULONG kProcessInformation = 5;
+  if (query(kProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length) != 0)
+    return -1;
+  for (std::size_t at = 0;;) {
+    const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
+    if (static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(entry->UniqueProcessId)) == pid) {
+      // UserTime and KernelTime at 40 and 48 in every layout, in 100 ns units.
+      LONGLONG user = 0, kernel = 0;
+      std::memcpy(&user, buffer.data() + at + 40, sizeof user);
+      std::memcpy(&kernel, buffer.data() + at + 48, sizeof kernel);
+      return static_cast<double>(user + kernel) / 10000.0;
+    }
+    if (entry->NextEntryOffset == 0) return -1;
+    at += entry->NextEntryOffset;
+  }
+}
+
+// Waits until the window has drawn what is pending and answers a message.
+void Settle(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
+}
+
+struct Program {
+  std::wstring path, windowClass;
+  std::vector<double> shown, answering, processor;
+};
+
+// Polls for the window every millisecond, not every ten as the tests' wait does.
+HWND WaitForWindow(DWORD pid, const wchar_t* windowClass, HANDLE process) {
+  for (int i = 0; i < 30000; ++i) {
+    if (HWND found = timing::FindTopWindow(pid, windowClass, nullptr, true)) return found;
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return nullptr;
+    Sleep(1);
+  }
+  return nullptr;
+}
+
+bool Measure(Program& program, bool keep) {
+  PROCESS_INFORMATION process{};
+  const double start = Now();
+  if (!timing::StartInItsFolder(program.path, process)) return false;
+  HWND window = WaitForWindow(process.dwProcessId, program.windowClass.c_str(), process.hProcess);
+  const double shown = Now();
+  if (window) Settle(window);
+  const double answering = Now();
+  const double processor = ProcessorMs(process.dwProcessId);
+  TerminateProcess(process.hProcess, 3);
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!window) return false;
+  if (keep) {
+    program.shown.push_back(shown - start);
+    program.answering.push_back(answering - start);
+    program.processor.push_back(processor);
+  }
+  std::fprintf(stderr, "  %ls: shown %.0f ms, drawn and answering %.0f ms, processor %.0f ms\n",
+               program.path.c_str(), shown - start, answering - start, processor);
+  return true;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int reps = 9;
+  std::vector<Program> programs;
+  for (int at = 1; at < argc; ++at) {
+    const std::wstring option = argv[at];
+    if (option == L"--reps" && at + 1 < argc) {
+      reps = std::max(1, _wtoi(argv[++at]));
+    } else if (option == L"--program" && at + 2 < argc) {
+      programs.push_back({argv[at + 1], argv[at + 2], {}, {}, {}});
+      at += 2;
+    } else {
+      std::fprintf(stderr, "usage: start_timing [--reps R] [--program <exe> <window class>]...\n");
+      return 2;
+    }
+  }
+  if (programs.empty()) {
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring tools = self;
+    tools = tools.substr(0, tools.find_last_of(L'\\'));
+    const std::wstring top = tools.substr(0, tools.find_last_of(L'\\'));
+    programs.push_back(
+        {top + L"\\dist\\Wiskcfg.exe", wisket::win32::kSettingsWindowClass, {}, {}, {}});
+    programs.push_back({tools + L"\\minimal_window.exe", L"WisketMinimalWindow", {}, {}, {}});
+  }
+  for (int r = -1; r < reps; ++r) {
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+      Program& p = programs[(k + static_cast<std::size_t>(std::max(r, 0))) % programs.size()];
+      if (!Measure(p, r >= 0)) {
+        std::fprintf(stderr, "start_timing: no window of class %ls from %ls\n",
+                     p.windowClass.c_str(), p.path.c_str());
+        return 1;
+      }
+    }
+  }
+  const Program& last = programs.back();
+  const double base = Median(last.answering), baseProcessor = Median(last.processor);
+  std::printf("start to a drawn, answering window, medians of %d runs (ms)\n", reps);
+  std::printf("%-40s %8s %10s %7s %10s %7s\n", "program", "shown", "answering", "ratio",
+              "processor", "ratio");
+  for (const Program& p : programs) {
+    const double answering = Median(p.answering), processor = Median(p.processor);
+    std::wstring name = p.path.substr(p.path.find_last_of(L'\\') + 1);
+    std::printf("%-40ls %8.1f %10.1f %7.2f %10.1f %7.2f\n", name.c_str(), Median(p.shown),
+                answering, base > 0 ? answering / base : 0.0, processor,
+                baseProcessor > 0 ? processor / baseProcessor : 0.0);
+  }
+  return 0;
+}
