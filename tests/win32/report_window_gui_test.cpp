@@ -518,6 +518,40 @@ TEST(SettingsPreview, HandsTheWindowAsItStandsToTheCleanerAndSavesNothing) {
   SetEnvironmentVariableW(L"WISKET_ECHO_LOG", nullptr);
 }
 
+// The settings program closed while its preview still runs: it does not wait for the preview
+// to end, and the preview's files, already read, go with it.
+TEST(SettingsPreview, ClosingTheSettingsWindowDuringAPreviewRemovesItsFiles) {
+  ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
+  ASSERT_TRUE(folder.ok());
+  ASSERT_TRUE(CopyFileW((FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\preview_echo.exe").c_str(),
+                        folder.Cleaner().c_str(), FALSE));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"wisket-preview-echo-close.txt";
+  for (const wchar_t* end : {L"", L".set", L".ticks", L".quit"}) DeleteFileW((log + end).c_str());
+  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", log.c_str());
+
+  Process settingsProgram = Process::Start(folder.SettingsProgram());
+  HWND window =
+      WaitForTopLevel(settingsProgram.pid(), win32::kSettingsWindowClass, nullptr, kFirstWindowMs);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(FindDescendantById(window, win32::ControlId(Ctl::cmdPreview)), BM_CLICK, 0, 0);
+  std::optional<std::string> args;
+  ASSERT_TRUE(WaitFor([&] { return (args = ReadBytes(log)).has_value(); }, kFirstWindowMs));
+  std::vector<std::wstring> files;
+  std::istringstream in(*args);
+  for (std::string line; std::getline(in, line);)
+    if (const std::size_t colon = line.find(':'); line.rfind("/preview", 0) != 0)
+      files.push_back(FromUtf8(line.substr(colon + 1)));
+  ASSERT_EQ(files.size(), 2u) << *args;
+
+  SendMessageW(FindDescendantById(window, win32::ControlId(Ctl::cmdCancel)), BM_CLICK, 0, 0);
+  EXPECT_EQ(settingsProgram.WaitForExit(20000), std::optional<DWORD>(0));
+  for (const std::wstring& file : files) EXPECT_FALSE(FileExists(file)) << tools::ToUtf8(file);
+  WriteBytes(log + L".quit", "");
+  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", nullptr);
+}
+
 // With the real cleaner: the preview's report shows what the window's unsaved option (history)
 // and unsaved tick (a favourite unticked in its file) change, and nothing is deleted.
 TEST(SettingsPreview, TheCleanersReportShowsTheUnsavedOptionAndTickAndDeletesNothing) {
