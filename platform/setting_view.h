@@ -31,7 +31,7 @@ enum class Ctl : int {
   txtOrg,      // the organisations a root link does not widen to (settings line 2)
   lblHead1,    // "Except server names containing:", the label of txtStr
   txtStr,      // the texts that make a server an exception (settings line 3)
-  Label3,      // "(separate several with | )", under txtStr
+  Label3,      // "(separate several with |)", under txtStr
   lblHead2,    // "The caches of the ticked links are kept.", above the tree
   trvBm,       // the favourites tree with its check boxes
   cmdOk,       // OK: save (and start the cleaner when chkRun3 is ticked)

@@ -9,11 +9,14 @@
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/wiskcfg/setting_layout.h"
 #include "tests/win32/support/harness.h"
+#include "tools/utf8.h"
 
 namespace wisket::wintest {
 namespace {
@@ -164,6 +167,102 @@ TEST(Resources, EveryPageHasOneControlPerAccessKeyAndAKeyForEveryControl) {
         }
       }
     }
+  }
+}
+
+// A file of the built help file, as chmls extracts it; empty when it cannot be read.
+std::string InHelpFile(const std::wstring& name) {
+  const std::wstring dist = Env(L"WISKET_DIST");
+  const std::wstring copy =
+      dist + L"/../resources-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name;
+  const std::wstring command =
+      L"chmls extract '" + dist + L"/Wiskrun.chm' '/" + name + L"' '" + copy + L"' >/dev/null";
+  if (RunUnix(command) != std::optional<int>(0)) return "";
+  std::string bytes = ReadBytes(FromUnixPath(copy)).value_or("");
+  DeleteFileW(FromUnixPath(copy).c_str());
+  return bytes;
+}
+
+std::wstring Decoded(const std::string& bytes, UINT codePage) {
+  const int n =
+      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+  return text;
+}
+
+// A caption as a text names its control: without its access key ("(&M)" or the "&" of "&Run")
+// and without the colon that ends a label.
+std::wstring CaptionName(std::wstring caption) {
+  for (std::size_t at; (at = caption.find(L"(&")) != std::wstring::npos &&
+                       at + 3 < caption.size() + 1 && caption[at + 3] == L')';)
+    caption.erase(at, 4);
+  for (std::size_t at = 0; (at = caption.find(L'&', at)) != std::wstring::npos; ++at)
+    caption.erase(at, 1);
+  while (!caption.empty() && (caption.back() == L':' || caption.back() == L'\uFF1A'))
+    caption.pop_back();
+  return caption;
+}
+
+// Each popup topic begins with the names of the controls it is about, as the window shows them
+// in the topic's language ("Delete old caches / Days to keep: ..."); the tree, which has no
+// caption, by its tab's. Every help id of the window has a topic, and the topic files keep the
+// CR LF line ends the help viewer reads.
+TEST(Resources, EveryPopupTopicNamesItsControlsByTheirCaptions) {
+  using win32::kLayout;
+  Module module(DistFile(L"Wiskcfg.exe"));
+  ASSERT_NE(module.handle, nullptr) << GetLastError();
+  const struct {
+    const wchar_t* file;
+    WORD language;
+    UINT codePage;
+    const wchar_t* afterName;
+  } kFiles[] = {{L"Wiskrun_pop_en.txt", kEnglish, 1252, L": "},
+                {L"Wiskrun_pop.txt", kJapanese, 932, L"\uFF1A"}};
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(std::string(f.file, f.file + wcslen(f.file)));
+    auto caption = [&](int id) {
+      return StringInLanguage(module.handle, static_cast<UINT>(id), f.language).value_or(L"?");
+    };
+    std::map<int, std::set<std::wstring>> names;  // help id -> the names its topic may use
+    for (const win32::Row& row : kLayout) {
+      if (!row.HelpId) continue;
+      if (row.Text) names[row.HelpId].insert(CaptionName(caption(row.Text)));
+      if (row.Type == win32::Kind::Tree)
+        names[row.HelpId].insert(
+            CaptionName(caption(win32::kTabs[PageOf(row) == Ctl::fraStage1 ? 1 : 0])));
+      names[row.HelpId];
+    }
+    const std::string bytes = InHelpFile(f.file);
+    ASSERT_FALSE(bytes.empty()) << "not in the help file";
+    for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; ++at)
+      EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line ends in LF alone at byte " << at;
+    std::istringstream lines(bytes);
+    std::set<int> topics;
+    int topic = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(".topic ", 0) == 0) {
+        topic = std::stoi(line.substr(7));
+        topics.insert(topic);
+        continue;
+      }
+      if (line.empty() || !topic) continue;
+      SCOPED_TRACE(topic);
+      const std::wstring text = Decoded(line, f.codePage);
+      const std::size_t end = text.find(f.afterName);
+      ASSERT_NE(end, std::wstring::npos) << "the topic does not begin with a name";
+      std::wstring rest = text.substr(0, end);
+      for (std::size_t cut; !rest.empty();
+           rest.erase(0, cut == std::wstring::npos ? cut : cut + 3)) {
+        cut = rest.find(L" / ");
+        const std::wstring name = rest.substr(0, cut);
+        EXPECT_EQ(names[topic].count(name), 1u)
+            << "\"" << tools::ToUtf8(name) << "\" is no caption of a control of this topic";
+      }
+      topic = 0;
+    }
+    for (const auto& [id, allowed] : names) EXPECT_EQ(topics.count(id), 1u) << "no topic " << id;
   }
 }
 

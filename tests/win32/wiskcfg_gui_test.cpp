@@ -177,7 +177,7 @@ TEST_F(WiskcfgGuiTest, TheEnglishWindowShowsEveryTextInEnglish) {
       {Ctl::chkLAP0, L"Delete ol&d caches:"},
       {Ctl::lblDay1, L"Days &to keep:"},
       {Ctl::lblHead0, L"Except &organizations:"},
-      {Ctl::Label3, L"(separate several with | )"},
+      {Ctl::Label3, L"(separate several with |)"},
       {Ctl::chkRun3, L"&Run Wisket afterwards"},
       {Ctl::cmdOk, L"OK"},
       {Ctl::cmdCancel, L"Cancel"},
