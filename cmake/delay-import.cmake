@@ -61,9 +61,10 @@ endfunction()
 
 wisket_delay_import(wininet WISKET_DELAY_WININET DeleteUrlCacheEntryW FindCloseUrlCache
   FindFirstUrlCacheEntryW FindNextUrlCacheEntryW GetUrlCacheEntryInfoW)
-wisket_delay_import(comctl32 WISKET_DELAY_COMCTL32 DefSubclassProc ImageList_AddMasked
-  ImageList_Create ImageList_Destroy ImageList_ReplaceIcon InitCommonControlsEx
-  RemoveWindowSubclass SetWindowSubclass)
+wisket_delay_import(comctl32 WISKET_DELAY_COMCTL32 DefSubclassProc ImageList_Add
+  ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_Draw ImageList_GetIconSize
+  ImageList_GetImageCount ImageList_ReplaceIcon InitCommonControlsEx RemoveWindowSubclass
+  SetWindowSubclass)
 wisket_delay_import(comdlg32 WISKET_DELAY_COMDLG32 GetSaveFileNameW)
 # Linked into each shipped program, with the helper that does the loading.
 set(WISKET_DELAY_IMPORTS ${WISKET_DELAY_WININET} ${WISKET_DELAY_COMCTL32} ${WISKET_DELAY_COMDLG32}
