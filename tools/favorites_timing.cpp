@@ -15,8 +15,10 @@
 //   - times the floor of both in this process: listing every folder and reading the shortcut
 //     files the first view needs (the root's and its folders' own, which give their ticks);
 //     reading the 50 files of that first folder.
-// Prints the medians in milliseconds, the ratios to the empty folder and to the floor, and what
-// redrawing the expanded tree costs alone. Several --program options time several builds side by
+// Prints the medians in milliseconds, the processor time of the page (the program's) and of the
+// floor (this tool's) beside them, the ratios to the empty folder and to the floor, and what
+// redrawing the expanded tree costs alone. scripts/favorites-speed.sh runs it bound to one
+// processor. Several --program options time several builds side by
 // side, alternating; --only times one folder besides the empty one. The program is ended
 // without OK, so nothing is written. Not part of the tests.
 #include <windows.h>
@@ -33,6 +35,7 @@
 
 #include "apps/wiskcfg/control_ids.h"
 #include "tools/icon_file.h"
+#include "tools/process_time.h"
 #include "tools/started_window.h"
 
 namespace {
@@ -200,14 +203,17 @@ double MegaBytes(HANDLE process) {
 
 struct Run {
   double page = 0, expand = 0, redraw = 0, memory = 0, floor = 0, floorExpand = 0;
+  double pageCpu = 0, floorCpu = 0;  // processor time of the program's page, of the floor
   long items = 0, expanded = 0;
 };
 
 bool Measure(const std::wstring& program, const std::wstring& favorites, Run& run) {
   std::wstring firstFolder;
+  const double floorCpu = timing::ProcessorMs(GetCurrentProcessId());
   double t = Now();
   ListAndRead(favorites, 0, &firstFolder);
   run.floor = Now() - t;
+  run.floorCpu = timing::ProcessorMs(GetCurrentProcessId()) - floorCpu;
   if (!firstFolder.empty()) {
     t = Now();
     ReadShortcuts(firstFolder, 50);
@@ -222,10 +228,12 @@ bool Measure(const std::wstring& program, const std::wstring& favorites, Run& ru
     HWND tabs = Child(window, WC_TABCONTROLW), tree = Child(window, WC_TREEVIEWW);
     if (tabs && tree) {
       Settle(window);
+      const double pageCpu = timing::ProcessorMs(process.dwProcessId);
       t = Now();
       SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
       Settle(window);
       run.page = Now() - t;
+      run.pageCpu = timing::ProcessorMs(process.dwProcessId) - pageCpu;
       run.items = static_cast<long>(SendMessageW(tree, TVM_GETCOUNT, 0, 0));
       run.memory = MegaBytes(process.hProcess);
       auto root = reinterpret_cast<LPARAM>(
@@ -328,11 +336,12 @@ int wmain(int argc, wchar_t** argv) {
           return 1;
         }
         if (r >= 0) runs[p][i].push_back(run);
-        std::fprintf(stderr,
-                     "  %zu %ls: page %.0f ms (%ld items), expand %.0f ms (%ld), redraw %.0f ms, "
-                     "%.1f MB; floor %.0f / %.1f ms\n",
-                     p + 1, kScenarios[i].name, run.page, run.items, run.expand, run.expanded,
-                     run.redraw, run.memory, run.floor, run.floorExpand);
+        std::fprintf(
+            stderr,
+            "  %zu %ls: page %.0f ms (processor %.0f ms, %ld items), expand %.0f ms (%ld), "
+            "redraw %.0f ms, %.1f MB; floor %.0f ms (processor %.0f ms) / %.1f ms\n",
+            p + 1, kScenarios[i].name, run.page, run.pageCpu, run.items, run.expand, run.expanded,
+            run.redraw, run.memory, run.floor, run.floorCpu, run.floorExpand);
       }
       MoveFileW(favorites.c_str(), parked[i].c_str());
     }
@@ -347,18 +356,21 @@ int wmain(int argc, wchar_t** argv) {
     };
     std::printf("%ls: favourites page, medians of %d runs (ms; working set after the page, MB)\n",
                 programs[p].c_str(), reps);
-    std::printf("%-12s %8s %7s %8s %7s %7s %7s %7s %7s %7s %6s\n", "folder", "page 2", "/empty",
-                "floor", "/floor", "expand", "redraw", "floor50", "/floor", "WS MB", "/empty");
+    std::printf("%-12s %8s %7s %8s %7s %7s %7s %7s %7s %7s %7s %7s %6s\n", "folder", "page 2",
+                "cpu", "/empty", "floor", "cpu", "/floor", "expand", "redraw", "floor50", "/floor",
+                "WS MB", "/empty");
     const double emptyPage = median(0, &Run::page), emptyMemory = median(0, &Run::memory);
     for (std::size_t i = 0; i < count; ++i) {
       if (runs[p][i].empty()) continue;
       const double page = median(i, &Run::page), floor = median(i, &Run::floor);
       const double expand = median(i, &Run::expand), floorExpand = median(i, &Run::floorExpand);
       const double memory = median(i, &Run::memory), redraw = median(i, &Run::redraw);
-      std::printf("%-12ls %8.1f %7.2f %8.1f %7.2f %7.1f %7.1f %7.1f %7.2f %7.1f %6.2f\n",
-                  kScenarios[i].name, page, page / emptyPage, floor, floor > 0 ? page / floor : 0.0,
-                  expand, redraw, floorExpand, floorExpand > 0 ? expand / floorExpand : 0.0, memory,
-                  memory / emptyMemory);
+      const double pageCpu = median(i, &Run::pageCpu), floorCpu = median(i, &Run::floorCpu);
+      std::printf(
+          "%-12ls %8.1f %7.0f %7.2f %8.1f %7.0f %7.2f %7.1f %7.1f %7.1f %7.2f %7.1f %6.2f\n",
+          kScenarios[i].name, page, pageCpu, page / emptyPage, floor, floorCpu,
+          floor > 0 ? page / floor : 0.0, expand, redraw, floorExpand,
+          floorExpand > 0 ? expand / floorExpand : 0.0, memory, memory / emptyMemory);
     }
   }
   return 0;

@@ -1,7 +1,10 @@
 #include "apps/wiskcfg/frames.h"
 
+#include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
+
+#include <vector>
 
 #include "apps/common/drawing.h"
 #include "apps/common/window.h"
@@ -209,7 +212,56 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The tab strip paints its themed pane by stretching the style's picture over its whole body,
+// though the pages above it hide nearly all of that: the picture is stretched over the box that
+// bounds what is left to paint. Painted band by band of what shows, each band costs its own
+// size alone.
+LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                         DWORD_PTR) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(tab, TabProc, 0);
+  if (message != WM_PAINT || !Themed()) return DefSubclassProc(tab, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(tab, &ps);
+  // What is to be painted and shows, in screen coordinates; its rectangles are bands.
+  std::vector<RECT> bands;
+  if (HRGN shown = CreateRectRgn(0, 0, 0, 0)) {
+    if (GetRandomRgn(dc, shown, SYSRGN) == 1) {
+      const DWORD size = GetRegionData(shown, 0, nullptr);
+      std::vector<unsigned char> data(size);
+      auto* region = reinterpret_cast<RGNDATA*>(data.data());
+      if (size && GetRegionData(shown, size, region) == size) {
+        const auto* rects = reinterpret_cast<const RECT*>(region->Buffer);
+        bands.assign(rects, rects + region->rdh.nCount);
+      }
+    }
+    DeleteObject(shown);
+  }
+  if (bands.empty() || bands.size() > 64) {
+    DefSubclassProc(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  } else {
+    RECT box = bands.front();
+    for (const RECT& band : bands) UnionRect(&box, &box, &band);
+    for (RECT band : bands) {
+      // A strip beside the pages is painted from the top of what shows to its foot, so that the
+      // pane's sides are stretched from where they start, exactly as in one paint of the whole.
+      if ((band.right - band.left) * 4 < box.right - box.left) {
+        band.top = box.top;
+        band.bottom = box.bottom;
+      }
+      MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&band), 2);
+      const int saved = SaveDC(dc);
+      IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+      DefSubclassProc(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+      RestoreDC(dc, saved);
+    }
+  }
+  EndPaint(tab, &ps);
+  return 0;
+}
+
 }  // namespace
+
+void PaintTabInBands(HWND tab) { SetWindowSubclass(tab, TabProc, 0, 0); }
 
 bool Themed() { return Theme().IsAppThemed && Theme().IsAppThemed(); }
 

@@ -23,6 +23,9 @@ bool Themed();
 
 // Registers the frame class (kFrameClass).
 void RegisterFrameClass(HINSTANCE instance);
+// Lets the tab strip the pages lie on paint only what of it shows, band by band (with visual
+// styles its every paint would otherwise stretch the style's picture over its whole body).
+void PaintTabInBands(HWND tab);
 // Gives a frame its look; `look` must outlive the frame.
 void SetFrameLook(HWND frame, FrameLook* look);
 

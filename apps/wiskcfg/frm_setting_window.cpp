@@ -302,6 +302,7 @@ void FrmSettingWindow::CreateControls() {
   for (const Row& row : kLayout) CreateControl(row);
   // Every page and frame lies on the tab strip's body, made last.
   for (FrameLook& look : frames_) look.Tab = Control(Ctl::TabStrip1);
+  PaintTabInBands(Control(Ctl::TabStrip1));
   // Stack every control in the table's order (see kLayout).
   for (const Row& row : kLayout)
     SetWindowPos(Control(row.Name), HWND_BOTTOM, 0, 0, 0, 0,
