@@ -174,8 +174,8 @@ void frmSetting::cmdOk_Click() {
     if (!unwritten.empty()) {
       SetPointer(Pointer::Normal);
       lastOkFailed_ = true;
-      sh.ReportError(Caption(sh),
-                     UnwrittenMarksReport(sh, sys_.Files, unwritten, settings.Has(RunCleanerAfterOk)));
+      sh.ReportError(Caption(sh), UnwrittenMarksReport(sh, sys_.Files, unwritten,
+                                                       settings.Has(RunCleanerAfterOk)));
       return;
     }
   }
