@@ -1,27 +1,28 @@
 # Writes the sources of the help file Wiskrun.chm into a folder and compiles them with chmcmd
 # (the Free Pascal CHM compiler). Run by the build as a script:
 #
-#   cmake -DREADME=<ReadMe.txt> -DPOPUPS=<folder of the popup-topic files> -DWORK=<folder>
-#         -DCHMCMD=<chmcmd> -DOUTPUT=<Wiskrun.chm> -P help-file.cmake
+#   cmake -DREADME=<ReadMe.txt> -DREADME_JA=<its Japanese text> -DPOPUPS=<folder of the
+#         popup-topic files> -DWORK=<folder> -DCHMCMD=<chmcmd> -DOUTPUT=<Wiskrun.chm>
+#         -P help-file.cmake
 #
-# The guide is the users' ReadMe, one page per section (a title underlined with "=" or "-"),
-# each page the section's text as it stands, so the two cannot say different things. The
-# popup-topic files hold one ".topic <help id>" for each control of the settings window that
-# has a help id: Wiskrun_pop.txt in Japanese, converted here to the Japanese code page the
+# The guide is the users' ReadMe in English and in Japanese, one HTML page per section in each
+# language (help_pages.py reads the text's layout as headings, paragraphs, lists and tables),
+# so the pages and the ReadMe cannot say different things; both ReadMes have the same sections.
+# The popup-topic files hold one ".topic <help id>" for each control of the settings window
+# that has a help id: Wiskrun_pop.txt in Japanese, converted here to the Japanese code page the
 # help viewer reads it in (the help file's language is Japanese), and Wiskrun_pop_en.txt.
 cmake_minimum_required(VERSION 3.25)
-foreach(variable README POPUPS WORK CHMCMD OUTPUT)
+foreach(variable README README_JA POPUPS WORK CHMCMD OUTPUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "help-file.cmake needs -D${variable}=...")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+find_program(PYTHON3 python3 REQUIRED)
+find_program(ICONV iconv REQUIRED)
 
 function(escape_html text variable)
-  string(REPLACE "@SEMICOLON@" ";" text "${text}")
-  string(REPLACE "@OPEN@" "[" text "${text}")
-  string(REPLACE "@CLOSE@" "]" text "${text}")
   string(REPLACE "&" "&amp;" text "${text}")
   string(REPLACE "<" "&lt;" text "${text}")
   string(REPLACE ">" "&gt;" text "${text}")
@@ -29,76 +30,58 @@ function(escape_html text variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Sections: a line followed by a line of only "=" or "-" starts one. The text is split into
-# lines as a CMake list, so the characters that lists treat specially stand in for themselves
-# until the pages are written.
-file(READ ${README} content)
-string(REPLACE "\r" "" content "${content}")
-string(REPLACE ";" "@SEMICOLON@" content "${content}")
-string(REPLACE "[" "@OPEN@" content "${content}")
-string(REPLACE "]" "@CLOSE@" content "${content}")
-string(REPLACE "\n" ";" lines "${content}")
-set(titles "")
-set(count 0)
-set(previous "")
-set(body "")
-set(pending FALSE)
-macro(close_section)
-  if(count GREATER 0)
-    set(body_${count} "${body}")
+# The pages of one language; `entries` gets its part of the contents, `pages` its files, `count`
+# its number of sections.
+function(write_pages readme language heading entries pages count)
+  execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/help_pages.py ${readme} ${language}
+    ${language} ${WORK} OUTPUT_VARIABLE listed ERROR_VARIABLE log RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the help pages of ${readme} cannot be written:\n${log}")
   endif()
-endmacro()
-foreach(line IN LISTS lines)
-  if(line MATCHES "^(=+|-+)$" AND NOT previous STREQUAL "")
-    # The title line was added to the body of the section before; take it back.
-    string(LENGTH "${body}" body_length)
-    string(LENGTH "${previous}\n" title_length)
-    math(EXPR keep "${body_length} - ${title_length}")
-    string(SUBSTRING "${body}" 0 ${keep} body)
-    close_section()
-    math(EXPR count "${count} + 1")
-    set(title_${count} "${previous}")
-    set(body "")
-    set(previous "")
-    continue()
-  endif()
-  string(APPEND body "${line}\n")
-  set(previous "${line}")
-endforeach()
-close_section()
-if(count LESS 2)
-  message(FATAL_ERROR "${README} has no sections to make pages of")
+  string(STRIP "${listed}" listed)
+  string(REPLACE ";" "@SEMICOLON@" listed "${listed}")
+  string(REPLACE "\n" ";" listed "${listed}")
+  set(toc "")
+  set(files "")
+  set(n 0)
+  foreach(line IN LISTS listed)
+    string(REPLACE "@SEMICOLON@" ";" line "${line}")
+    string(FIND "${line}" "\t" tab)
+    string(SUBSTRING "${line}" 0 ${tab} page)
+    math(EXPR after "${tab} + 1")
+    string(SUBSTRING "${line}" ${after} -1 title)
+    escape_html("${title}" title)
+    string(APPEND toc "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"${title}\">\
+<param name=\"Local\" value=\"${page}\"></object>\n")
+    string(APPEND files "${page}\n")
+    math(EXPR n "${n} + 1")
+  endforeach()
+  set(${entries} "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"${heading}\">\
+<param name=\"Local\" value=\"${language}1.htm\"></object>\n<ul>\n${toc}</ul>\n" PARENT_SCOPE)
+  set(${pages} "${files}" PARENT_SCOPE)
+  set(${count} ${n} PARENT_SCOPE)
+endfunction()
+
+write_pages(${README} en "Wisket (English)" english english_pages english_count)
+write_pages(${README_JA} ja "Wisket (日本語)" japanese japanese_pages japanese_count)
+if(NOT english_count EQUAL japanese_count)
+  message(FATAL_ERROR "${README} has ${english_count} sections, ${README_JA} ${japanese_count}: \
+the Japanese text follows the English one section by section")
 endif()
 
-set(toc "")
-set(files "")
-foreach(i RANGE 1 ${count})
-  set(page page${i}.htm)
-  escape_html("${title_${i}}" title)
-  string(STRIP "${body_${i}}" text)
-  escape_html("${text}" text)
-  set(links "")
-  if(i GREATER 1)
-    math(EXPR back "${i} - 1")
-    string(APPEND links "<a href=\"page${back}.htm\">&lt; Back</a> ")
-  endif()
-  if(i LESS count)
-    math(EXPR next "${i} + 1")
-    string(APPEND links "<a href=\"page${next}.htm\">Next &gt;</a>")
-  endif()
-  file(WRITE ${WORK}/${page} "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" \
-content=\"text/html; charset=us-ascii\"><title>${title}</title></head>\n<body>\n<h1>${title}</h1>\n\
-<pre>${text}</pre>\n<p>${links}</p>\n</body></html>\n")
-  string(APPEND toc "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"${title}\">\
-<param name=\"Local\" value=\"${page}\"></object>\n")
-  string(APPEND files "${page}\n")
-endforeach()
-
-file(WRITE ${WORK}/Wiskrun.hhc "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<html><body>\n\
-<ul>\n${toc}</ul>\n</body></html>\n")
+# The contents in the help file's code page, as the viewer reads them.
+file(WRITE ${WORK}/contents-utf8.hhc "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n\
+<html><body>\n<ul>\n${english}${japanese}</ul>\n</body></html>\n")
+execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 ${WORK}/contents-utf8.hhc
+  OUTPUT_FILE ${WORK}/Wiskrun.hhc RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the help file's contents cannot be converted to code page 932")
+endif()
+file(REMOVE ${WORK}/contents-utf8.hhc)
+set(files "${english_pages}${japanese_pages}")
+set(first_title "Wisket")
 
 # The Japanese topics: UTF-8 in the repository, the Japanese code page in the help file.
-find_program(ICONV iconv REQUIRED)
 execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 ${POPUPS}/Wiskrun_pop.txt
   OUTPUT_FILE ${WORK}/Wiskrun_pop.txt RESULT_VARIABLE failed)
 if(failed)
@@ -106,19 +89,18 @@ if(failed)
 endif()
 file(COPY ${POPUPS}/Wiskrun_pop_en.txt DESTINATION ${WORK})
 
-escape_html("${title_1}" first_title)
 file(WRITE ${WORK}/Wiskrun.hhp "[OPTIONS]
 Compatibility=1.1 or later
 Compiled file=Wiskrun.chm
 Contents file=Wiskrun.hhc
-Default topic=page1.htm
+Default topic=en1.htm
 Default Window=main
 Display compile progress=No
 Language=0x411 Japanese
 Title=${first_title}
 
 [WINDOWS]
-main=\"${first_title}\",\"Wiskrun.hhc\",,\"page1.htm\",\"page1.htm\",,,,,0x2520,,0x3006,,,,,,,,0
+main=\"${first_title}\",\"Wiskrun.hhc\",,\"en1.htm\",\"en1.htm\",,,,,0x2520,,0x3006,,,,,,,,0
 
 [FILES]
 ${files}Wiskrun_pop.txt

@@ -61,17 +61,18 @@ endforeach()
 # protecting their domains, nothing else on, so that a first OK in the settings program only saves.
 configure_file(${CMAKE_SOURCE_DIR}/apps/common/Wiskrun.set ${WISKET_DIST}/Wiskrun.set COPYONLY)
 
-# The help file beside the programs: the users' ReadMe as its pages and the settings window's
-# popup topics (docs/help), compiled by chmcmd.
+# The help file beside the programs: the users' ReadMe in English and Japanese as its pages and
+# the settings window's popup topics (docs/help), compiled by chmcmd.
 find_program(WISKET_CHMCMD chmcmd REQUIRED)
 set(WISKET_HELP_FILE ${WISKET_DIST}/Wiskrun.chm)
 add_custom_command(OUTPUT ${WISKET_HELP_FILE}
   COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/docs/ReadMe.txt
-    -DPOPUPS=${CMAKE_SOURCE_DIR}/docs/help -DWORK=${CMAKE_BINARY_DIR}/help
+    -DREADME_JA=${CMAKE_SOURCE_DIR}/docs/ReadMe-ja.txt -DPOPUPS=${CMAKE_SOURCE_DIR}/docs/help -DWORK=${CMAKE_BINARY_DIR}/help
     -DCHMCMD=${WISKET_CHMCMD} -DOUTPUT=${WISKET_HELP_FILE}
     -P ${CMAKE_SOURCE_DIR}/cmake/help-file.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/docs/ReadMe.txt ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop.txt
-    ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop_en.txt ${CMAKE_SOURCE_DIR}/cmake/help-file.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/ReadMe.txt ${CMAKE_SOURCE_DIR}/docs/ReadMe-ja.txt
+    ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop.txt ${CMAKE_SOURCE_DIR}/docs/help/Wiskrun_pop_en.txt
+    ${CMAKE_SOURCE_DIR}/cmake/help-file.cmake ${CMAKE_SOURCE_DIR}/cmake/help_pages.py
   COMMENT "Compiling the help file Wiskrun.chm")
 add_custom_target(help_file ALL DEPENDS ${WISKET_HELP_FILE})
 
@@ -151,6 +152,11 @@ foreach(src ${WISKET_WIN32_TESTS})
 WISKET_TIMEOUT=${program_timeout}"
     TIMEOUT ${timeout} LABELS win32)
 endforeach()
+
+# The help file's test compares its pages with the ReadMes they are made from.
+if(TARGET resources_test)
+  target_compile_definitions(resources_test PRIVATE WISKET_DOCS="${CMAKE_SOURCE_DIR}/docs")
+endif()
 
 # The Wine runner's own promises (what it stops and removes after a run), checked once, in the
 # 32-bit tree: it runs Wine's cmd.exe, whose prefix would be a 32-bit one in either tree.

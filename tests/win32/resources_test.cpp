@@ -266,6 +266,56 @@ TEST(Resources, EveryPopupTopicNamesItsControlsByTheirCaptions) {
   }
 }
 
+// The titles of a ReadMe's sections: the lines underlined with "=" or "-".
+std::vector<std::string> SectionTitles(const std::string& text) {
+  std::vector<std::string> titles;
+  std::istringstream in(text);
+  std::string previous;
+  for (std::string line; std::getline(in, line); previous = line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!previous.empty() && !line.empty() &&
+        line.find_first_not_of(line[0] == '=' ? "=" : "-") == std::string::npos &&
+        (line[0] == '=' || line[0] == '-'))
+      titles.push_back(previous);
+  }
+  return titles;
+}
+
+// The help file holds each ReadMe, English and Japanese, as pages: one per section, in its
+// language, with the section's title as its heading and the text as paragraphs, lists and
+// tables rather than one block of preformatted text.
+TEST(Resources, TheHelpFileHasAPageOfEachReadMeSectionInEachLanguage) {
+  const struct {
+    const char* readme;
+    const char* language;
+  } kReadMes[] = {{"ReadMe.txt", "en"}, {"ReadMe-ja.txt", "ja"}};
+  for (const auto& r : kReadMes) {
+    SCOPED_TRACE(r.readme);
+    const std::string path = std::string(WISKET_DOCS) + "/" + r.readme;
+    const std::vector<std::string> titles =
+        SectionTitles(ReadBytes(FromUnixPath(std::wstring(path.begin(), path.end()))).value_or(""));
+    ASSERT_GE(titles.size(), 6u);
+    std::string all;
+    for (std::size_t n = 1; n <= titles.size() + 1; ++n) {
+      const std::string name = r.language + std::to_string(n) + ".htm";
+      SCOPED_TRACE(name);
+      const std::string page = InHelpFile(std::wstring(name.begin(), name.end()));
+      if (n > titles.size()) {
+        EXPECT_TRUE(page.empty()) << "a page without a section";
+        continue;
+      }
+      ASSERT_FALSE(page.empty()) << "no page for \"" << titles[n - 1] << "\"";
+      EXPECT_NE(page.find(std::string("<html lang=\"") + r.language + "\""), std::string::npos);
+      EXPECT_NE(page.find("<h1>" + titles[n - 1] + "</h1>"), std::string::npos);
+      EXPECT_NE(page.find("<p>"), std::string::npos);
+      all += page;
+    }
+    for (const char* part :
+         {"<ol>", "<ul>", "<table class=\"options\">", "<table class=\"names\">"})
+      EXPECT_NE(all.find(part), std::string::npos) << "no " << part;
+  }
+}
+
 TEST(Resources, TheCleanerHasItsManifestVersionAndIcon) {
   Module module(DistFile(L"Wiskrun.exe"));
   ASSERT_NE(module.handle, nullptr);
