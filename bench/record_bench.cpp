@@ -103,7 +103,7 @@ void BM_Record(benchmark::State& st) {
       RunRecord record(true);
       f.decideRecorded = std::min(f.decideRecorded, Decide(cache, &record, peak));
       f.peakRecorded = peak;
-      f.rowBytes = static_cast<double>(record.Count() * sizeof(RunRecord::Row));
+      f.rowBytes = static_cast<double>(record.RowBytes());
       f.textBytes = static_cast<double>(record.TextBytes());
 
       testing::MemoryShell shell;

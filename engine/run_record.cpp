@@ -67,10 +67,64 @@ std::wstring FromExact(std::string_view bytes) {
 
 }  // namespace
 
+void RunRecord::RowBlocks::Push(const Row& row) {
+  if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back();
+  blocks_.back().push_back(row);
+  ++size_;
+}
+
+std::size_t RunRecord::RowBlocks::Bytes() const {
+  std::size_t bytes = 0;
+  for (const auto& block : blocks_) bytes += block.capacity() * sizeof(Row);
+  return bytes;
+}
+
+std::uint32_t RunRecord::TextPool::Add(std::string_view bytes) {
+  constexpr std::uint32_t kLengthBytes = 4;
+  bytes = bytes.substr(0, kChunk - kLengthBytes);
+  auto length = static_cast<std::uint32_t>(bytes.size());
+  std::size_t need = 1;
+  for (std::uint32_t rest = length >> 7; rest != 0; rest >>= 7) ++need;
+  need += length;
+  if (chunks_.empty() || kChunk - chunks_.back().size() < need) chunks_.emplace_back();
+  std::vector<char>& chunk = chunks_.back();
+  // Grown by doubling up to the chunk's size and no further, so a full chunk holds no slack.
+  if (chunk.size() + need > chunk.capacity())
+    chunk.reserve(
+        std::min<std::size_t>(kChunk, std::max(chunk.size() + need, 2 * chunk.capacity())));
+  const auto where = static_cast<std::uint32_t>((chunks_.size() - 1) << kShift) |
+                     static_cast<std::uint32_t>(chunk.size());
+  // The length in 7-bit groups, low first, each but the last with its high bit set.
+  do {
+    chunk.push_back(static_cast<char>((length & 0x7F) | (length > 0x7F ? 0x80 : 0)));
+    length >>= 7;
+  } while (length != 0);
+  chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+  return where;
+}
+
+std::string_view RunRecord::TextPool::At(std::uint32_t where) const {
+  const std::vector<char>& chunk = chunks_[where >> kShift];
+  std::size_t at = where & (kChunk - 1);
+  std::uint32_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<unsigned char>(chunk[at++]);
+    length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+  }
+  return {chunk.data() + at, length};
+}
+
+std::size_t RunRecord::TextPool::Bytes() const {
+  std::size_t bytes = 0;
+  for (const std::vector<char>& chunk : chunks_) bytes += chunk.capacity();
+  return bytes;
+}
+
 std::uint32_t RunRecord::AddText(const std::wstring& text) {
-  const auto start = static_cast<std::uint32_t>(text_.size());
-  AppendExact(text_, text);
-  return start;
+  std::string bytes;
+  AppendExact(bytes, text);
+  return text_.Add(bytes);
 }
 
 // Entries under one neighbour tend to arrive together, so the last note is used again.
@@ -91,8 +145,8 @@ void RunRecord::Push(std::uint32_t text, std::uint64_t lastUsed, std::uint64_t s
   Row row{text, Saturated(lastUsed / kTicksPerMinute), Saturated(size), 0};
   row.Packed = static_cast<std::uint32_t>(kind) << 29;
   Set(row, r, detail);
-  if (size > 0xFFFFFFFFULL) bigSizes_[rows_.size()] = size;
-  rows_.push_back(row);
+  if (size > 0xFFFFFFFFULL) bigSizes_[rows_.Size()] = size;
+  rows_.Push(row);
 }
 
 void RunRecord::Set(Row& row, Reason r, std::uint32_t detail) {
@@ -166,7 +220,7 @@ void RunRecord::BeginWidening(EntryKind kind) {
   byText_.clear();
   // Every entry, whatever its kind: the cache's delete takes an address, so an exception put
   // back takes whichever entry has its address.
-  for (std::size_t i = 0; i < rows_.size(); ++i)
+  for (std::size_t i = 0; i < rows_.Size(); ++i)
     if (rows_[i].Kind() != EntryKind::Icon)
       byText_.push_back(static_cast<std::uint64_t>(HashOf(Utf8Address(i))) << 32 | i);
   std::sort(byText_.begin(), byText_.end());
@@ -211,12 +265,7 @@ void RunRecord::EndWidening() {
   byText_.shrink_to_fit();
 }
 
-std::string_view RunRecord::Utf8Address(std::size_t i) const {
-  const std::size_t start = rows_[i].Text;
-  const std::size_t end = i + 1 < rows_.size() ? rows_[i + 1].Text : text_.size();
-  const std::string_view all = text_;
-  return all.substr(start, end - start);
-}
+std::string_view RunRecord::Utf8Address(std::size_t i) const { return text_.At(rows_[i].Text); }
 
 std::wstring RunRecord::Address(std::size_t i) const { return FromExact(Utf8Address(i)); }
 

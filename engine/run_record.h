@@ -119,7 +119,7 @@ class RunRecord {
   void PutBack(const std::wstring& text, std::int32_t tag, const std::wstring& root);
   void EndWidening();
 
-  std::size_t Count() const { return rows_.size(); }
+  std::size_t Count() const { return rows_.Size(); }
   const Row& At(std::size_t i) const { return rows_[i]; }
   std::string_view Utf8Address(std::size_t i) const;
   std::wstring Address(std::size_t i) const;
@@ -129,7 +129,8 @@ class RunRecord {
   // The full size of a row's entry (the row keeps at most 4 GiB).
   std::uint64_t SizeOf(std::size_t i) const;
   // The bytes the record holds beyond its rows (texts, notes, favourites), for the benchmark.
-  std::size_t TextBytes() const { return text_.capacity() + notes_.capacity(); }
+  std::size_t TextBytes() const { return text_.Bytes() + notes_.capacity(); }
+  std::size_t RowBytes() const { return rows_.Bytes(); }
 
  private:
   std::uint32_t AddText(const std::wstring& text);
@@ -148,8 +149,36 @@ class RunRecord {
   std::size_t walkFolders_ = 0, walkEntries_ = 0;
   std::wstring favoritesFolder_;
   std::int32_t cacheDays_ = 0, cookieDays_ = 0;
-  std::vector<Row> rows_;
-  std::string text_;  // every row's address, UTF-8, end to end
+  // Rows in blocks of a fixed size: growing never copies what is held, so the rows cost their
+  // 16 bytes each and at most one block besides, at any moment.
+  class RowBlocks {
+   public:
+    std::size_t Size() const { return size_; }
+    Row& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    const Row& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    void Push(const Row& row);
+    std::size_t Bytes() const;
+
+   private:
+    static constexpr std::size_t kShift = 16, kBlock = std::size_t{1} << kShift;
+    std::vector<std::vector<Row>> blocks_;  // each full but the last
+    std::size_t size_ = 0;
+  };
+  // The addresses, each with its length in front, in chunks of at most 4 MiB (only the last one
+  // grows); a row's Text is the chunk's number (high 10 bits) and the place in it. An address
+  // longer than a chunk (no cache holds one) is kept cut to the chunk's size.
+  class TextPool {
+   public:
+    std::uint32_t Add(std::string_view bytes);
+    std::string_view At(std::uint32_t where) const;
+    std::size_t Bytes() const;
+
+   private:
+    static constexpr std::uint32_t kShift = 22, kChunk = std::uint32_t{1} << kShift;
+    std::vector<std::vector<char>> chunks_;
+  };
+  RowBlocks rows_;
+  TextPool text_;
   std::vector<Favorite> favorites_;
   std::unordered_map<std::wstring, std::uint32_t> byLink_, byCacheMarker_, byVisitMarker_;
   std::string notes_;  // texts the reasons name (neighbours, shortcuts), each ended by a NUL

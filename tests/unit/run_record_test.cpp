@@ -318,6 +318,16 @@ TEST(RunRecord, KeepsAddressesExactlyAndSizesAndTimesAsTheCacheGaveThem) {
   EXPECT_EQ(record.Address(1), L"");
   EXPECT_EQ(record.SizeOf(0), 5'000'000'000ULL);
   EXPECT_EQ(record.SizeOf(1), 7u);
+  // Enough addresses to fill more than one of the record's blocks, of lengths that need one and
+  // two length bytes.
+  for (int i = 0; i < 100000; ++i) {
+    e.SourceUrl = L"http://h" + std::to_wstring(i) + L".example/" + std::wstring(i % 300, L'p');
+    record.Entry(e, EntryKind::Temporary, Reason::NoFavorite);
+  }
+  for (int i = 0; i < 100000; i += 997)
+    ASSERT_EQ(record.Address(2 + i),
+              L"http://h" + std::to_wstring(i) + L".example/" + std::wstring(i % 300, L'p'));
+  EXPECT_EQ(record.Address(100001), L"http://h99999.example/" + std::wstring(99999 % 300, L'p'));
   MemoryPlatform p;
   const auto table = MakeReportTable(p.shell, record);
   EXPECT_EQ(table->Cell(0, ReportColumn::LastUsed), L"1970-01-01 00:00");
