@@ -12,7 +12,7 @@ constexpr int kReachSlack = 1;
 
 // Beside and Below always hold; Apart (B diagonally right of or below A) only once A has grown
 // into B, which then moves down (or right, when it lay above A's bottom).
-enum class Relation { Beside, Below, On, ApartBelow, ApartBeside, SameLeft };
+enum class Relation { Beside, Below, On, ApartBelow, ApartBeside, SameLeft, EndsWith };
 
 struct Rule {
   Relation Kind;
@@ -74,6 +74,11 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
       rules.push_back({Relation::SameLeft, a, b, 0, 0});
     }
 
+  for (int b = 0; b < n; ++b)
+    if (const int a = boxes[b].EndsWith; a >= 0 && a < n && a != b)
+      rules.push_back(
+          {Relation::EndsWith, b, a, boxes[a].Place.Right() - boxes[b].Place.Right(), 0});
+
   Layout out;
   out.Places.reserve(boxes.size());
   for (const LayoutBox& box : boxes) {
@@ -126,6 +131,11 @@ Layout MeasureLayout(const std::vector<LayoutBox>& boxes, int clientWidth, int c
           break;
         case Relation::SameLeft:
           changed |= Raise(from.Left, to.Left);
+          break;
+        case Relation::EndsWith:
+          // By the right edge, so that a box that grew does not move by its growth as well.
+          changed |= Raise(from.Left, to.Right() - rule.Gap - from.Width);
+          changed |= Raise(to.Width, from.Right() + rule.Gap - to.Left);
           break;
       }
     }

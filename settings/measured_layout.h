@@ -9,8 +9,8 @@
 // their columns overlapping), and keeps a gap to A; B lies on A (a check box on a frame's top
 // edge, a page on the tab strip) and A keeps a margin around B; a container keeps a margin
 // around its children (at least its insets once they grow); a child that reaches its
-// container's right or bottom edge stretches with it. Boxes can also be told to share a left edge,
-// and a wrapping label to keep the rows below it clear.
+// container's right or bottom edge stretches with it. Boxes can also be told to share a left edge
+// or to end with another box, and a wrapping label to keep the rows below it clear.
 #include <vector>
 
 namespace wisket {
@@ -40,6 +40,10 @@ struct LayoutBox {
   // Growing downwards (a label that wraps), it moves down every sibling that lies below it in
   // the table, in its columns or not, so that its lines stay out of the next row.
   bool KeepsRowsBelow = false;
+  // A box whose right edge this one keeps its distance to, as in the table (the window's buttons
+  // and the tab strip above them): this one moves right with it, and it grows to this one's end
+  // when this one is pushed further.
+  int EndsWith = -1;
 };
 
 struct Layout {

@@ -214,6 +214,8 @@ SIZE FrmSettingWindow::LayOut(Dpi dpi) {
             break;
           }
       box.KeepsRowsBelow = row.Type == Kind::Label && (row.Options & kWrap);
+      // The buttons keep ending where the tab strip ends.
+      if (row.Type == Kind::Button) box.EndsWith = IndexOf(Ctl::TabStrip1);
       boxes.push_back(box);
     }
   }

@@ -100,8 +100,9 @@ TEST(MeasuredLayoutTest, ChildrenThatReachAnEdgeStretchAndTwinsTakeOneSize) {
   EXPECT_EQ(layout.ClientWidth, 210) << "the parked page does not widen the window";
 }
 
-// A frame's inset (its border and the air inside it), boxes in one column, and a wrapping label
-// that keeps the row below it clear; each against the same layout without it.
+// A frame's inset (its border and the air inside it), boxes in one column, a button that ends
+// with the frame above it, and a wrapping label that keeps the row below it clear; each against
+// the same layout without it.
 TEST(MeasuredLayoutTest, InsetsColumnsAndWrappedLabelsKeepTheirRoom) {
   // Fixture() with a second box in A under the first, and a hint in A below the label's row,
   // right of the label's columns.
@@ -124,6 +125,10 @@ TEST(MeasuredLayoutTest, InsetsColumnsAndWrappedLabelsKeepTheirRoom) {
        0, {0, 10, 150, 60}, {0, 10, 140, 60}, "and right of the check box on its edge"},
       {[](std::vector<LayoutBox>& b) { b[1].NeedWidth = 60; b[6].AlignLeftWith = 2; },
        6, {72, 40, 30, 12}, {55, 40, 30, 12}, "the box in line with the moved one follows it"},
+      {[](std::vector<LayoutBox>& b) { b[1].NeedWidth = 80; b[5].EndsWith = 4; },
+       5, {136, 80, 70, 20}, {120, 80, 70, 20}, "frame B moves by 16, the button with it"},
+      {[](std::vector<LayoutBox>& b) { b[5].NeedWidth = 90; b[5].EndsWith = 4; },
+       4, {110, 10, 100, 60}, {110, 10, 80, 60}, "a wider button: frame B ends with it"},
       {[](std::vector<LayoutBox>& b) { b[1].NeedHeight = 40; b[1].KeepsRowsBelow = true; },
        7, {60, 76, 30, 4}, {60, 54, 30, 4}, "the rows below the wrapped label move down"},
       // clang-format on

@@ -134,7 +134,8 @@ int TextRight(const Placed& p) {
 // to the etched border of the frame it lies in or on, the check boxes of one row share a
 // baseline (their text is centred in them), the text boxes of one frame share their left edge,
 // frames that end together in the table end together, the page stays clear of the tab strip's
-// border, and a wrapped label stays above every row below it.
+// border, the buttons end where the tab strip ends, and a wrapped label stays above every row
+// below it.
 void ExpectAirAlignedAndUnwrapped(const Report& r) {
   using win32::Kind;
   // The air, with the few pixels a caption as drawn may take beyond its measure.
@@ -170,6 +171,16 @@ void ExpectAirAlignedAndUnwrapped(const Report& r) {
           p.TableLeft + p.TableWidth == q.TableLeft + q.TableWidth) {
         EXPECT_EQ(p.Left + p.Width, q.Left + q.Width) << "does not end with row " << q.Row;
       }
+    }
+    if (row.Type == Kind::Button) {
+      // The buttons end where the tab strip ends, as in the table.
+      const Placed* tab = nullptr;
+      for (const Placed& q : r.Rows)
+        if (TableRow(q).Type == Kind::Tab) tab = &q;
+      ASSERT_NE(tab, nullptr);
+      EXPECT_NEAR((tab->Left + tab->Width) - (p.Left + p.Width),
+                  (tab->TableLeft + tab->TableWidth) - (p.TableLeft + p.TableWidth), 1)
+          << "the buttons do not end with the tab strip";
     }
     if (row.Type == Kind::Page) {
       // The page lies on the tab strip's body, clear of its border.
