@@ -10,8 +10,11 @@ and large icons at 96 to 192 DPI), 40, 48 and 64 px (larger DPIs, Explorer's med
 32-bit with alpha and a matching AND mask, and 256 px as a PNG image, as Windows stores it.
 
 Both show the web as a blue globe; the cleaner's has a broom sweeping across it, the settings
-program's a grey gear. Shapes are described in unit coordinates (0..1, y down) and sampled 4x4
-per pixel for smooth edges.
+program's a grey gear. From 32 px on, shapes are described in unit coordinates (0..1, y down)
+and sampled 4x4 per pixel for smooth edges. The 16, 20 and 24 px images are drawn for their
+size instead, on whole pixels and without blending: a globe of an odd diameter with its grid on
+single rows and columns, a broom of straight pixel strokes, a gear whose teeth are whole pixels,
+so that nothing blurs at the sizes of title bars and lists.
 """
 import math
 import struct
@@ -21,6 +24,8 @@ import zlib
 SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 # From this size on an image is stored as PNG.
 PNG_FROM = 256
+# Below this size an image is drawn on whole pixels (small_picture) rather than sampled.
+SMOOTH_FROM = 32
 
 BLUE = (38, 110, 200)
 LIGHT = (170, 210, 250)
@@ -143,6 +148,105 @@ def render(shapes, size, samples=4):
     return rows
 
 
+class Pixels:
+    """A size x size picture drawn on whole pixels, each fully one colour or transparent."""
+
+    def __init__(self, size):
+        self.size = size
+        self.rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def put(self, x, y, color):
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.rows[y][x] = tuple(color) + (255,)
+
+    def opaque(self, x, y):
+        return 0 <= x < self.size and 0 <= y < self.size and self.rows[y][x][3] == 255
+
+    def fill(self, inside, color):
+        """Every pixel whose centre is inside."""
+        for y in range(self.size):
+            for x in range(self.size):
+                if inside(x + 0.5, y + 0.5):
+                    self.put(x, y, color)
+
+    def line(self, x0, y0, x1, y1, color, width=1, where=None):
+        """A straight stroke between pixel centres (Bresenham), `width` pixels across."""
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        x, y = x0, y0
+        while True:
+            for w in range(width):
+                # A thick stroke widens across its main direction.
+                px, py = (x, y + w) if dx >= -dy else (x + w, y)
+                if where is None or where(px, py):
+                    self.put(px, py, color)
+            if (x, y) == (x1, y1):
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x += sx
+            if e2 <= dx:
+                err += dx
+                y += sy
+
+
+def small_globe(p, size):
+    """The globe on whole pixels: an odd diameter, so that its equator and middle meridian are
+    single rows and columns; the grid every quarter; a dark outline."""
+    d = {16: 13, 20: 15, 24: 19}[size]
+    r = d / 2
+    c = d // 2  # the middle row and column
+    p.fill(lambda x, y: (x - r) ** 2 + (y - r) ** 2 <= r * r, BLUE)
+    inside = [(x, y) for y in range(d) for x in range(d) if p.opaque(x, y)]
+    step = max(3, (d + 2) // 4)
+    for x, y in inside:
+        if (x - c) % step == 0 or (y - c) % step == 0:
+            p.put(x, y, LIGHT)
+    for x, y in inside:
+        if not all(p.opaque(x + ex, y + ey) for ex, ey in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            p.put(x, y, (20, 70, 140))
+
+
+def small_cleaner(size):
+    p = Pixels(size)
+    small_globe(p, size)
+    s = size / 16
+    # The stick from the globe's upper left down to the straw, then the straw fanned out at the
+    # bottom right with two darker strands and a binding.
+    width = 2 if size >= 20 else 1
+    p.line(round(3 * s), round(2 * s), round(9 * s), round(9 * s), STICK, width + 1)
+    straw = [(8 * s, 10 * s), (11.5 * s, 8 * s), (16 * s, 14 * s), (13 * s, 16 * s)]
+    p.fill(polygon([(x, y) for x, y in straw]), STRAW)
+    in_straw = polygon([(x, y) for x, y in straw])
+    for start, end in (((10, 10), (13, 15)), ((11, 9), (15, 14))):
+        p.line(round(start[0] * s), round(start[1] * s), round(end[0] * s), round(end[1] * s),
+               STRAW_DARK, 1, where=lambda x, y: in_straw(x + 0.5, y + 0.5))
+    p.line(round(8 * s), round(10 * s), round(11 * s), round(8 * s), STICK, width)
+    return p.rows
+
+
+def small_settings(size):
+    p = Pixels(size)
+    small_globe(p, size)
+    # The gear in the lower right corner: whole-pixel teeth round a ring, a hole in the middle.
+    r = {16: 4.5, 20: 5.5, 24: 6.5}[size]
+    cx = cy = size - r - 0.5
+    cx, cy = math.floor(cx) + 0.5, math.floor(cy) + 0.5
+    teeth = 6 if size < 24 else 8
+    hub = r * 0.72
+
+    def body(x, y):
+        d = math.hypot(x - cx, y - cy)
+        tooth = math.cos(teeth * math.atan2(y - cy, x - cx)) > 0.2
+        return d <= (r + 1 if tooth else r) and d > r * 0.32
+    p.fill(body, GEAR)
+    p.fill(lambda x, y: r * 0.32 < math.hypot(x - cx, y - cy) <= r * 0.32 + 1, GEAR_DARK)
+    p.fill(lambda x, y: hub < math.hypot(x - cx, y - cy) <= hub + 0.9, GEAR_DARK)
+    return p.rows
+
+
 def icon_image(rows):
     """One image of an .ico: BITMAPINFOHEADER, BGRA rows bottom-up, then the AND mask."""
     size = len(rows)
@@ -175,10 +279,10 @@ def png_image(rows):
             + chunk(b"IEND", b""))
 
 
-def write_icon(path, shapes):
+def write_icon(path, shapes, small):
     images = []
     for size in SIZES:
-        rows = render(shapes, size)
+        rows = render(shapes, size) if size >= SMOOTH_FROM else small(size)
         images.append(png_image(rows) if size >= PNG_FROM else icon_image(rows))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
@@ -193,8 +297,8 @@ def write_icon(path, shapes):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    write_icon(f"{folder}/wiskrun.ico", cleaner())
-    write_icon(f"{folder}/wiskcfg.ico", settings())
+    write_icon(f"{folder}/wiskrun.ico", cleaner(), small_cleaner)
+    write_icon(f"{folder}/wiskcfg.ico", settings(), small_settings)
 
 
 if __name__ == "__main__":

@@ -355,7 +355,28 @@ TEST(Resources, BothIconsHoldEverySize) {
     for (WORD i = 0; i < count; ++i) {
       const BYTE* entry = dir + 6 + 14 * i;
       EXPECT_EQ(entry[0], entry[1]) << "a square image";
-      sizes.push_back(entry[0] == 0 ? 256 : entry[0]);
+      const int size = entry[0] == 0 ? 256 : entry[0];
+      sizes.push_back(size);
+      if (size > 24) continue;
+      // The small images are drawn on whole pixels: each one fully drawn or transparent, none
+      // blended into its neighbours as a scaled picture is.
+      SCOPED_TRACE(size);
+      const WORD id = *reinterpret_cast<const WORD*>(entry + 12);
+      HRSRC found = FindResourceW(module.handle, MAKEINTRESOURCEW(id), RT_ICON);
+      ASSERT_NE(found, nullptr);
+      const std::string image(
+          static_cast<const char*>(LockResource(LoadResource(module.handle, found))),
+          SizeofResource(module.handle, found));
+      const std::size_t pixels = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+      ASSERT_GE(image.size(), 40 + 4 * pixels);
+      int blended = 0, drawn = 0;
+      for (std::size_t p = 0; p < pixels; ++p) {
+        const auto alpha = static_cast<unsigned char>(image[40 + 4 * p + 3]);
+        blended += alpha != 0 && alpha != 255;
+        drawn += alpha == 255;
+      }
+      EXPECT_EQ(blended, 0);
+      EXPECT_GT(drawn, static_cast<int>(pixels) / 2);
     }
     EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
   }
