@@ -266,5 +266,37 @@ TEST_F(CommandLineE2eTest, AWrongSwitchIsNamedWithTheValidOnesAndNothingIsDelete
   EXPECT_TRUE(Gone().empty());
 }
 
+TEST_F(CommandLineE2eTest, TicksStandInForMarksInAPreviewAndABadTicksFileStopsIt) {
+  Seed();
+  ProgramFolder folder(kSettings);
+  ASSERT_TRUE(folder.ok());
+  const std::wstring log = folder.File(L"ticks.log");
+  const std::wstring ticks = folder.File(L"ticks.txt");
+  ASSERT_TRUE(WriteBytes(ticks, "Wisket ticks 1\r\n-\t" + Narrow(fav) + "\\BANK.URL\r\n"));
+  const std::string bank = ReadBytes(fav + L"\\Bank.url").value_or("");
+  bool sawWindow = false;
+  EXPECT_EQ(RunQuietly(folder, L"/preview /quiet /ticks:\"" + ticks + L"\" /log:\"" + log + L"\"",
+                       sawWindow),
+            std::optional<DWORD>(kCompleted));
+  const std::set<std::wstring> wouldGo = Logged(log, "would delete");
+  EXPECT_EQ(wouldGo.count(L"http://www.bank.example/acct/logo.gif"), 1u)
+      << "the unticked favourite protects nothing";
+  EXPECT_EQ(ReadBytes(fav + L"\\Bank.url").value_or(""), bank) << "no mark was written";
+  EXPECT_TRUE(Gone().empty());
+
+  ASSERT_TRUE(WriteBytes(ticks, "not ticks\r\n"));
+  EXPECT_EQ(RunQuietly(folder, L"/quiet /ticks:" + ticks, sawWindow),
+            std::optional<DWORD>(kSettingsFailed));
+  EXPECT_TRUE(Gone().empty());
+
+  Process help = Process::StartWith(folder.Cleaner(), L"-?");
+  std::optional<MessageBoxView> box = WaitForMessageBox(help.pid(), 60000);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_NE(box->text.find(L"/ticks:FILE"), std::wstring::npos);
+  EXPECT_TRUE(DismissMessageBox(*box));
+  EXPECT_EQ(help.WaitForExit(20000), std::optional<DWORD>(kCompleted));
+  EXPECT_TRUE(Gone().empty());
+}
+
 }  // namespace
 }  // namespace wisket::wintest
