@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwctype>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -313,6 +314,56 @@ TEST(Resources, TheHelpFileHasAPageOfEachReadMeSectionInEachLanguage) {
     for (const char* part :
          {"<ol>", "<ul>", "<table class=\"options\">", "<table class=\"names\">"})
       EXPECT_NE(all.find(part), std::string::npos) << "no " << part;
+  }
+}
+
+// The ReadMes name each control of the settings window by its caption with its access key, as
+// the window of their language shows them: "Delete old caches" (Alt+D; Japanese window Alt+M)
+// in English, 「古いキャッシュの削除」(Alt+M) in Japanese.
+TEST(Resources, TheReadMesNameTheControlsByTheirCaptionsAndAccessKeys) {
+  using win32::kLayout;
+  Module module(DistFile(L"Wiskcfg.exe"));
+  ASSERT_NE(module.handle, nullptr) << GetLastError();
+  auto caption = [&](WORD language, const win32::Row& row) {
+    return StringInLanguage(module.handle, static_cast<UINT>(row.Text), language).value_or(L"");
+  };
+  // The control with this caption and this access key in that language, or none.
+  auto control = [&](WORD language, const std::wstring& name, wchar_t key) -> const win32::Row* {
+    for (const win32::Row& row : kLayout)
+      if (row.Text && CaptionName(caption(language, row)) == name &&
+          AccessKey(caption(language, row)) == key)
+        return &row;
+    return nullptr;
+  };
+  const struct {
+    const char* readme;
+    WORD language;
+    const wchar_t* pattern;
+  } kReadMes[] = {
+      {"ReadMe.txt", kEnglish, L"\"([^\"]+)\" \\(Alt\\+([A-Z])(; Japanese window Alt\\+([A-Z]))?"},
+      {"ReadMe-ja.txt", kJapanese, L"\u300C([^\u300D]+)\u300D\\(Alt\\+([A-Z])"},
+  };
+  for (const auto& r : kReadMes) {
+    SCOPED_TRACE(r.readme);
+    const std::string path = std::string(WISKET_DOCS) + "/" + r.readme;
+    std::wstring text = tools::FromUtf8(
+        ReadBytes(FromUnixPath(std::wstring(path.begin(), path.end()))).value_or(""));
+    // A caption and its key may lie on two lines of the text.
+    text = std::regex_replace(text, std::wregex(L"\\r?\\n *"), L" ");
+    int named = 0;
+    const std::wregex pattern(r.pattern);
+    for (std::wsregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m, ++named) {
+      const std::wstring name = (*m)[1];
+      SCOPED_TRACE(tools::ToUtf8(name));
+      const win32::Row* row = control(r.language, name, (*m)[2].str()[0]);
+      EXPECT_NE(row, nullptr) << "no control with this caption and the key "
+                              << tools::ToUtf8((*m)[2]);
+      if (row && m->size() > 4 && (*m)[4].matched) {
+        EXPECT_EQ(AccessKey(caption(kJapanese, *row)), (*m)[4].str()[0])
+            << "not the Japanese window's key";
+      }
+    }
+    EXPECT_GE(named, 10) << "fewer controls named than the window has";
   }
 }
 
