@@ -134,6 +134,9 @@ class ProtectedTexts {
 struct Protection {
   ProtectedTexts Cache;
   ProtectedTexts Visit;
+  // The favourites walk stopped at its bound: a favourite past it may protect any entry, so
+  // every entry that only the favourites decide about is kept, as a protected one is.
+  bool FavoritesNotAllRead = false;
 };
 
 // The neighbour rule: an entry that contains the entry sorted directly before it at the moment
@@ -144,8 +147,8 @@ struct Protection {
 // rule must go on seeing the entries it always saw, or an entry it spared before could lose its
 // neighbour and be deleted.
 void InsertWithNeighbourRule(WorkingList& list, const ProtectedTexts& protectedTexts,
-                             const UrlCacheEntry& entry, RunRecord* record, EntryKind kind,
-                             Reason unprotected) {
+                             bool favoritesNotAllRead, const UrlCacheEntry& entry,
+                             RunRecord* record, EntryKind kind, Reason unprotected) {
   const std::wstring& url = entry.SourceUrl;
   const std::int32_t p = list.Insert(url);
   if (p > 0) {
@@ -159,6 +162,9 @@ void InsertWithNeighbourRule(WorkingList& list, const ProtectedTexts& protectedT
   if (const std::wstring* held = protectedTexts.FindIn(url)) {
     list.SetTag(p, kProtected);
     if (record) record->Protected(entry, kind, *held);
+  } else if (favoritesNotAllRead) {
+    list.SetTag(p, kProtected);
+    if (record) record->Entry(entry, kind, Reason::FavoritesNotAllRead);
   } else if (record) {
     record->Entry(entry, kind, unprotected);
   }
@@ -172,8 +178,8 @@ void AddNormalEntry(RunContext& run, const Protection& protection, const UrlCach
     if (s.Record) s.Record->Entry(entry, EntryKind::Temporary, Reason::OlderThanCutoff);
     return;
   }
-  InsertWithNeighbourRule(s.lstCache, protection.Cache, entry, s.Record, EntryKind::Temporary,
-                          Reason::NoFavorite);
+  InsertWithNeighbourRule(s.lstCache, protection.Cache, protection.FavoritesNotAllRead, entry,
+                          s.Record, EntryKind::Temporary, Reason::NoFavorite);
 }
 
 // With the history option off the history passes never run, so whatever the survey files, a
@@ -187,8 +193,8 @@ void AddHistoryEntry(RunContext& run, const Protection& protection, const UrlCac
     s.colOldVisit->Add(url);
     if (decides) decides->Entry(entry, EntryKind::History, Reason::OlderThanCutoff);
   } else {
-    InsertWithNeighbourRule(s.lstVisit, protection.Visit, entry, decides, EntryKind::History,
-                            Reason::HistoryOfNoFavorite);
+    InsertWithNeighbourRule(s.lstVisit, protection.Visit, protection.FavoritesNotAllRead, entry,
+                            decides, EntryKind::History, Reason::HistoryOfNoFavorite);
   }
   if (s.Record && !passesRun) s.Record->Entry(entry, EntryKind::History, Reason::HistoryOff);
 }
@@ -298,7 +304,8 @@ void SurveyCache(RunContext& run) {
   if (s.Record) s.Record->SetDays(run.Config.CacheDays, run.Config.CookieDays);
 
   const Protection protection{ProtectedTexts(s.lstCache, L"http://"),
-                              ProtectedTexts(s.lstVisit, s.HistoryPrefix())};
+                              ProtectedTexts(s.lstVisit, s.HistoryPrefix()),
+                              s.FavoritesWalk.Bounded};
   UrlCache& cache = run.Sys.Cache;
   UrlCacheEntry entry;
   std::uint32_t filed = 0;

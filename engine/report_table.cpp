@@ -307,8 +307,9 @@ class RecordRows final : public ReportRows {
 };
 
 int ReasonId(Reason r) {
-  return r == Reason::IconNotWritten ? IDS_WHY_ICON_NOT_WRITTEN
-                                     : IDS_WHY_NO_FAVORITE + static_cast<int>(r);
+  if (r == Reason::IconNotWritten) return IDS_WHY_ICON_NOT_WRITTEN;
+  if (r == Reason::FavoritesNotAllRead) return IDS_WHY_FAVORITES_NOT_ALL_READ;
+  return IDS_WHY_NO_FAVORITE + static_cast<int>(r);
 }
 
 static_assert(IDS_WHY_ICON_NOT_COPIED ==

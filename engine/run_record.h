@@ -45,8 +45,11 @@ enum class Reason : std::uint8_t {
   IconCopied,
   IconNotCopied,
   IconNotWritten,  // copied, but the shortcut could not be pointed at the copy (and a note why)
+  // Kept: the favourites walk stopped at its bound, so no entry goes for want of a favourite.
+  FavoritesNotAllRead,
 };
-inline constexpr int kReasons = static_cast<int>(Reason::IconNotWritten) + 1;
+inline constexpr int kReasons = static_cast<int>(Reason::FavoritesNotAllRead) + 1;
+static_assert(kReasons <= 32, "a row keeps its reason in 5 bits");
 
 // True for the reasons an entry is deleted for.
 constexpr bool Deletes(Reason r) { return r <= Reason::OtherKind; }
@@ -95,7 +98,8 @@ class RunRecord {
   // `why`: the platform's words for a failed write of the shortcut, kept as a second note.
   void Icon(const std::wstring& shortcut, const std::wstring& iconAddress, Reason r,
             const std::wstring& why = L"");
-  // The favourites walk stopped at its bound: favourites past it protect nothing this run.
+  // The favourites walk stopped at its bound: the favourites past it were not read, so the run
+  // deletes nothing that only a favourite could have kept.
   void SetWalkBounded(std::size_t folders, std::size_t entries) {
     walkBounded_ = true;
     walkFolders_ = folders;

@@ -52,7 +52,8 @@ TEST(RunLog, HeadingThenOneLinePerDeletionThenWhatStayedAndWhy) {
             "error\tThe icon of Ro.url was copied, but the shortcut could not be pointed at the "
             "copy: Access is denied.\r\n"
             "error\tThe favorites folder holds more than one walk reads (20000 folders, 123456 "
-            "entries read): the favorites past that were not read and protected nothing.\r\n"
+            "entries read): the favorites past that were not read, so nothing was deleted that "
+            "only a favorite could have kept.\r\n"
             "error\tfirst%0Asecond\r\n");
 
   // A preview says so; a run that ended before its survey has only its heading and failures.

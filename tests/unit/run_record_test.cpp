@@ -10,6 +10,7 @@
 #include "engine/cache_survey.h"
 #include "engine/cleaner.h"
 #include "engine/report_table.h"
+#include "support/files.h"
 
 namespace wisket {
 namespace {
@@ -356,6 +357,35 @@ TEST(RunRecord, SummaryCountsWhatWentAndWhatStayedForHowManyFavorites) {
   run.p.shell.japanese = true;
   EXPECT_EQ(ByteCountText(run.p.shell, 130'547'712), L"124.5 MB");
   EXPECT_EQ(ByteCountText(run.p.shell, 1023), L"1,023 バイト");
+}
+
+// Past the walk's bound the favourites are unknown: any entry might be one's, so what only the
+// favourites decide stays (the root link's exception server too), and the age and cookie rules,
+// which spare no favourite anyway, still delete.
+TEST(RunRecord, AWalkStoppedAtItsBoundDeletesNothingThatOnlyAFavoriteCouldKeep) {
+  RecordedRun run(DeleteHistory | DeleteExpiredCookies | RootLinksIncludeSubServers |
+                  DeleteOldCaches);
+  run.Favorite(L"Root.url", L"http://www.example.com/");
+  for (std::size_t i = 0; i <= WalkLimits{}.Folders; ++i)
+    run.p.files.AddFolder(run.p.shell.favorites + L"\\F" + std::to_wstring(i));
+  const std::wstring visited = L"Visited: me@http://a.example/";
+  run.Run({{L"http://a.example/x.gif"},
+           {visited, kHistory},
+           {L"http://members.example.com/a.gif"},
+           {L"http://b.example/old.gif", kNormal, kOld},
+           {L"Cookie:me@a.example/", kCookie, kNever, 1}});
+
+  ASSERT_TRUE(run.record.WalkBounded());
+  EXPECT_EQ(run.p.cache.deletes,
+            (std::vector<std::wstring>{L"http://b.example/old.gif", L"Cookie:me@a.example/"}));
+  for (const std::wstring& kept : {std::wstring(L"http://a.example/x.gif"), visited,
+                                   std::wstring(L"http://members.example.com/a.gif")}) {
+    SCOPED_TRACE(Narrow(kept));
+    const std::size_t row = run.RowOf(kept);
+    EXPECT_EQ(run.record.At(row).Why(), Reason::FavoritesNotAllRead);
+    EXPECT_EQ(ReasonText(run.p.shell, run.record, row),
+              L"Not every favorite was read, so nothing is deleted for want of a favorite");
+  }
 }
 
 }  // namespace
