@@ -568,6 +568,18 @@ TEST_F(FrmSettingTest, OkWithLettersInADayBoxNamesTheBoxAndWhatItTakes) {
     EXPECT_EQ(File(), " 96 \r\n\r\n\r\n") << "nothing written";
     form.TextChanged(txtDay(c.box), L"30");
   }
+  // A Japanese window says it in Japanese, its captions without their access keys ("(&M)").
+  sys.shell.japanese = true;
+  view.log.clear();
+  form.TextChanged(txtDay(0), L"abc");
+  form.cmdOk_Click();
+  const std::vector<std::string> japanese = view.Only("message ");
+  ASSERT_EQ(japanese.size(), 1u);
+  EXPECT_EQ(japanese[0].find("The box"), std::string::npos) << japanese[0];
+  EXPECT_EQ(japanese[0].find('&'), std::string::npos) << japanese[0];
+  for (const char* part : {"abc", "0", "720"})
+    EXPECT_NE(japanese[0].find(part), std::string::npos) << part;
+  form.TextChanged(txtDay(0), L"30");
   form.cmdOk_Click();
   EXPECT_TRUE(form.Closed());
 }
