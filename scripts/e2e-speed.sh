@@ -20,6 +20,7 @@
 #
 #   bash scripts/e2e-speed.sh [--entries N] [--reps R] [--build DIR] [--display N]
 #                             [--many-favorites F] [--profile] [--cpu N | --unpinned]
+#                             [--preview | --preview-only]
 #
 #   --entries N   cache entries to seed (default 30000; Wine's cache holds about 60,000)
 #   --reps R      repetitions of each program (default 5)
@@ -34,6 +35,10 @@
 #   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
 #                 the tree), on the same cache, and print where its time went:
 #                 each phase, and every call into the cache, collation, profiles and window
+#   --preview     first time `Wiskrun.exe /preview /quiet`, which decides everything, deletes
+#                 nothing and shows no window, against `cachefloor --one-call --keep`, which
+#                 only enumerates the same cache (no window, no delete calls); rotated, R times
+#   --preview-only  that and nothing else
 #   --cpu N       the processor to bind to (default: the idlest one just before the start)
 #   --unpinned    bind to none
 #
@@ -47,6 +52,7 @@ build=$top/build/win32
 display=""
 many=0
 profile=0
+preview=0 main=1
 pin_cpu=""
 args=("$@")
 while [ $# -gt 0 ]; do
@@ -57,9 +63,11 @@ while [ $# -gt 0 ]; do
     --display) display=$2; shift ;;
     --many-favorites) many=$2; shift ;;
     --profile) profile=1 ;;
+    --preview) preview=1 ;;
+    --preview-only) preview=1 main=0 ;;
     --cpu) pin_cpu=$2; shift ;;
     --unpinned) pin_cpu=none ;;
-    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--many-favorites F] [--profile] [--cpu N | --unpinned]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--entries N] [--reps R] [--build DIR] [--display N] [--many-favorites F] [--profile] [--cpu N | --unpinned] [--preview | --preview-only]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -152,6 +160,34 @@ timed() {
 timed "$cleaner"
 timed "$tools\\cachefloor.exe" --window list "$list"
 echo "e2e-speed: load before the runs:$(uptime | sed 's/.*load average://')" >&2
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+most() { printf '%s\n' "$@" | sort -g | tail -1; }
+
+if [ $preview = 1 ]; then
+  # The preview must leave the cache as it found it; checked once, then timed against the walk.
+  wine "$tools\\cachetool.exe" restore "$index"
+  wine "$cleaner" /preview /quiet
+  wine "$tools\\cachetool.exe" dump >"$work/previewed.txt"
+  cmp -s "$work/before.txt" "$work/previewed.txt" ||
+    { echo "e2e-speed: the preview changed the cache" >&2; exit 1; }
+  looking=("$tools\\cachefloor.exe" --one-call --keep list "$list")
+  timed "${looking[@]}"
+  pv_times=() walk_times=() pv_cpu=() walk_cpu=() pv_ratios=()
+  run_preview() { timed "$cleaner" /preview /quiet; p=$wall pc=$cpu; }
+  run_walk() { timed "${looking[@]}"; w=$wall wc=$cpu; }
+  for ((r = 1; r <= reps; r++)); do
+    if ((r % 2)); then run_preview; run_walk; else run_walk; run_preview; fi
+    pv_times+=("$p") walk_times+=("$w") pv_cpu+=("$pc") walk_cpu+=("$wc")
+    pv_ratios+=("$(echo "scale=4; $p / $w" | bc)")
+    echo "rep $r: Wiskrun /preview /quiet ${p}s (cpu ${pc}s)  enumeration floor ${w}s (cpu ${wc}s, ratio ${pv_ratios[-1]})"
+  done
+  echo "preview: entries $entries, reps $reps, $(pin_describe), load after:$(uptime | sed 's/.*load average://')"
+  echo "median: Wiskrun /preview /quiet $(median "${pv_times[@]}")s (cpu $(median "${pv_cpu[@]}")s), enumeration floor $(median "${walk_times[@]}")s (cpu $(median "${walk_cpu[@]}")s)"
+  echo "spread: preview $(least "${pv_times[@]}")s to $(most "${pv_times[@]}")s, floor $(least "${walk_times[@]}")s to $(most "${walk_times[@]}")s"
+  echo "ratios within a repetition: median $(median "${pv_ratios[@]}") ($(least "${pv_ratios[@]}") to $(most "${pv_ratios[@]}"))"
+  [ $main = 1 ] || exit 0
+fi
 two_call=("$tools\\cachefloor.exe" --window list "$list")
 one_call=("$tools\\cachefloor.exe" --window --one-call list "$list")
 cleaner_times=() floor_times=() one_times=() ratios=() one_ratios=()
@@ -171,9 +207,6 @@ for ((r = 1; r <= reps; r++)); do
   echo "rep $r: Wiskrun ${c}s (cpu ${cc}s)  two-call floor ${f}s (cpu ${fc}s, ratio ${ratios[-1]})  one-call floor ${o}s (cpu ${oc}s, ratio ${one_ratios[-1]})"
 done
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-least() { printf '%s\n' "$@" | sort -g | head -1; }
-most() { printf '%s\n' "$@" | sort -g | tail -1; }
 mc=$(median "${cleaner_times[@]}")
 mf=$(median "${floor_times[@]}")
 mo=$(median "${one_times[@]}")

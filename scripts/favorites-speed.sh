@@ -11,12 +11,14 @@
 #   --cpu N        the processor to bind to (default: the idlest one just before the start)
 #   --unpinned     bind to none
 #   --start-only   time only the start; --page-only only the favourites page
+#   --ok           time only OK over 1,000 changed ticks (tools/ok_timing.exe; its options
+#                  --reps R, --count N, --program <Wiskcfg.exe> follow)
 # Other options go to favorites_timing (--reps R, --program <Wiskcfg.exe>, --only <folder>).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/win32
 pin_cpu=""
-start=1 page=1
+start=1 page=1 ok=0
 args=("$@")
 rest=()
 while [ $# -gt 0 ]; do
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
     --unpinned) pin_cpu=none ;;
     --start-only) page=0 ;;
     --page-only) start=0 ;;
+    --ok) start=0 page=0 ok=1 ;;
     *) rest+=("$1") ;;
   esac
   shift
@@ -39,5 +42,8 @@ if [ $start = 1 ]; then
 fi
 if [ $page = 1 ]; then
   "$top/scripts/wine-run.sh" "$build/tools/favorites_timing.exe" ${rest[@]+"${rest[@]}"}
+fi
+if [ $ok = 1 ]; then
+  "$top/scripts/wine-run.sh" "$build/tools/ok_timing.exe" ${rest[@]+"${rest[@]}"}
 fi
 echo "favorites-speed: load after:$(uptime | sed 's/.*load average://')" >&2

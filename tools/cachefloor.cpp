@@ -14,6 +14,8 @@
 //                             fixed costs (loading it, the display connection, the first window,
 //                             its closing) as the cleaner does; it draws nothing and handles no
 //                             events
+//   --keep                    before the command: decide as usual but make no delete call, the
+//                             floor of a run that only looks (the cleaner's preview)
 //
 // Prints the entries enumerated, the delete calls made and the milliseconds taken to stderr.
 #include <windows.h>
@@ -111,19 +113,21 @@ bool ReadLines(const std::wstring& path, std::unordered_set<std::wstring>& lines
 
 int wmain(int argc, wchar_t** argv) {
   int at = 1;
-  bool oneCall = false, window = false;
+  bool oneCall = false, window = false, keep = false;
   for (; at < argc; ++at) {
     const std::wstring option = argv[at];
     if (option == L"--one-call") {
       oneCall = true;
     } else if (option == L"--window") {
       window = true;
+    } else if (option == L"--keep") {
+      keep = true;
     } else {
       break;
     }
   }
   if (argc - at != 2) {
-    return Fail("usage: cachefloor [--one-call] [--window] list <file> | kinds <hex,...>");
+    return Fail("usage: cachefloor [--one-call] [--window] [--keep] list <file> | kinds <hex,...>");
   }
   const std::wstring command = argv[at], argument = argv[at + 1];
 
@@ -161,13 +165,14 @@ int wmain(int argc, wchar_t** argv) {
       for (DWORD t : types) wanted = wanted || e.type == t;
     }
     if (!wanted) continue;
-    DeleteUrlCacheEntryW(e.url.c_str());
     ++deletes;
+    if (!keep) DeleteUrlCacheEntryW(e.url.c_str());
   }
   const DWORD ended = GetTickCount();
   shown.reset();
-  std::fprintf(stderr, "cachefloor: %zu entries in %lu ms, %zu deletes in %lu ms\n", all.size(),
+  std::fprintf(stderr, "cachefloor: %zu entries in %lu ms, %zu %s in %lu ms\n", all.size(),
                static_cast<unsigned long>(enumerated - started), deletes,
+               keep ? "entries that would be deleted" : "deletes",
                static_cast<unsigned long>(ended - enumerated));
   return 0;
 }
