@@ -78,6 +78,11 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
 
   HWND window = WaitForProgressWindow(run);
   ASSERT_NE(window, nullptr) << "no visible progress window";
+  // The run lasts a second or two, less than the picture and the looks below can take on a
+  // busy machine: it is held meanwhile.
+  std::optional<Held> held(run.pid());
+  ASSERT_TRUE(held->ok());
+  ASSERT_TRUE(IsWindowVisible(window)) << "the run ended before it was held";
   Screenshot(L"cleaner-english");
 
   HWND button = FindChild(window, L"Button", nullptr);
@@ -109,6 +114,7 @@ TEST_F(CleanerStartupTest, ShowsTheProgressWindowAndEndsByItself) {
   EXPECT_EQ(buttonRect.left, MulDiv(1680, dpiX, 1440));
   EXPECT_EQ(buttonRect.top, MulDiv(990, dpiY, 1440));
   EXPECT_EQ(buttonRect.right - buttonRect.left, MulDiv(1575, dpiX, 1440));
+  held.reset();
 
   // The survey's busy bar paints on the window between paint events: the fill's first pixel
   // (rcInner's top left, 2 pixels inside the frame at 210,600 twips) takes the active caption
@@ -136,11 +142,18 @@ TEST_F(CleanerStartupTest, JapaneseUserSeesJapaneseTexts) {
 
   HWND window = WaitForTopLevel(0, kWindowClass, kCaption, kFirstWindowMs, true);
   ASSERT_NE(window, nullptr) << "no visible progress window";
-  Screenshot(L"cleaner-japanese");
-  EXPECT_NE(FindChild(window, L"Button", L"ｷｬﾝｾﾙ"), nullptr);
-  HWND label = FindChild(window, L"Static", nullptr);
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(Contains(kJapaneseLabels, Text(label))) << Text(label).size();
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  {
+    Held held(pid);
+    ASSERT_TRUE(held.ok());
+    ASSERT_TRUE(IsWindowVisible(window)) << "the run ended before it was held";
+    Screenshot(L"cleaner-japanese");
+    EXPECT_NE(FindChild(window, L"Button", L"ｷｬﾝｾﾙ"), nullptr);
+    HWND label = FindChild(window, L"Static", nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(Contains(kJapaneseLabels, Text(label))) << Text(label).size();
+  }
 
   EXPECT_EQ(run.WaitForExit(120000), std::optional<DWORD>(kCompleted));
 }
@@ -150,21 +163,28 @@ TEST_F(CleanerStartupTest, ASecondCleanerEndsAtOnceWithoutReadingItsSettings) {
   ProgramFolder first(kAllOff);
   ASSERT_TRUE(first.ok());
   Process running = Process::Start(first.Cleaner());
-  ASSERT_NE(WaitForProgressWindow(running), nullptr);
+  HWND window = WaitForProgressWindow(running);
+  ASSERT_NE(window, nullptr);
 
   // A settings file that would stop it with an error report, were it read.
   ProgramFolder second(std::string("abc\r\n\r\n\r\n"));
   ASSERT_TRUE(second.ok());
-  Process again = Process::Start(second.Cleaner());
-  ASSERT_TRUE(again.started());
   bool showedSomething = false;
   std::optional<DWORD> code;
-  WaitFor(
-      [&] {
-        showedSomething = showedSomething || FindTopLevel(again.pid(), nullptr, nullptr, true);
-        return (code = again.WaitForExit(0)).has_value();
-      },
-      20000, 5);
+  {
+    // The second start falls inside the first run however long it takes to start.
+    Held held(running.pid());
+    ASSERT_TRUE(held.ok());
+    ASSERT_TRUE(IsWindowVisible(window)) << "the first run ended before it was held";
+    Process again = Process::Start(second.Cleaner());
+    ASSERT_TRUE(again.started());
+    WaitFor(
+        [&] {
+          showedSomething = showedSomething || FindTopLevel(again.pid(), nullptr, nullptr, true);
+          return (code = again.WaitForExit(0)).has_value();
+        },
+        20000, 5);
+  }
   EXPECT_EQ(code, std::optional<DWORD>(kCompleted));
   EXPECT_FALSE(showedSomething);
   EXPECT_TRUE(running.Running()) << "the first cleaner was disturbed";
@@ -200,7 +220,14 @@ TEST_F(CleanerStartupTest, CancelEndsTheRunAtOnce) {
     ASSERT_NE(window, nullptr);
     HWND button = FindChild(window, L"Button", nullptr);
     ASSERT_NE(button, nullptr);
-    c.press(window, button);
+    {
+      // Pressed while the run is held, so that it cannot end first on a busy machine; it
+      // sees the press at its next look at the window's events.
+      Held held(run.pid());
+      ASSERT_TRUE(held.ok());
+      ASSERT_TRUE(IsWindowVisible(window)) << "the run ended before it was held";
+      c.press(window, button);
+    }
     EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCancelled));
   }
 }

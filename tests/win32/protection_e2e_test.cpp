@@ -57,7 +57,7 @@ class ProtectionE2eTest : public ::testing::Test {
       // A Wine process takes its time zone from its own Unix environment, which CreateProcess
       // does not set from the Windows one: the cleaner is started through a Unix shell.
       const std::optional<int> code =
-          RunUnix(std::wstring(L"TZ=") + timeZone + L" \"${WISKET_WINE:-wine}\" '" +
+          RunUnix(std::wstring(L"TZ=") + timeZone + L" '" + LoaderFor(folder.Cleaner()) + L"' '" +
                       folder.Cleaner() + L"'",
                   120000);
       ASSERT_EQ(code, std::optional<int>(0));

@@ -124,18 +124,6 @@ std::wstring ImagePath(HANDLE process) {
   return std::wstring(buffer, size);
 }
 
-// The loader that starts this program as the process it names. A 64-bit program through the
-// 32-bit loader is a child of start.exe, and for a moment before that the loader itself is
-// listed under the program's name.
-std::wstring LoaderFor(const std::wstring& exePath) {
-  DWORD type = 0;
-  std::wstring loader;
-  if (GetBinaryTypeW(exePath.c_str(), &type) && type == SCS_64BIT_BINARY)
-    loader = Env(L"WISKET_WINE64");
-  if (loader.empty()) loader = Env(L"WISKET_WINE");
-  return loader.empty() ? L"wine" : loader;
-}
-
 std::wstring BaseName(const std::wstring& path) {
   size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -485,6 +473,43 @@ void Process::Kill() {
     exitFile_.clear();
   }
   started_ = false;
+}
+
+// A 64-bit program through the 32-bit loader is a child of start.exe, and for a moment before
+// that the loader itself is listed under the program's name.
+std::wstring LoaderFor(const std::wstring& exePath) {
+  DWORD type = 0;
+  std::wstring loader;
+  if (GetBinaryTypeW(exePath.c_str(), &type) && type == SCS_64BIT_BINARY)
+    loader = Env(L"WISKET_WINE64");
+  if (loader.empty()) loader = Env(L"WISKET_WINE");
+  return loader.empty() ? L"wine" : loader;
+}
+
+Held::Held(DWORD pid) {
+  if (pid == 0) return;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
+      CloseHandle(thread);
+      continue;
+    }
+    threads_.push_back(thread);
+  }
+  CloseHandle(snapshot);
+}
+
+Held::~Held() {
+  for (HANDLE thread : threads_) {
+    ResumeThread(thread);
+    CloseHandle(thread);
+  }
 }
 
 std::optional<int> RunUnix(const std::wstring& command, DWORD timeoutMs) {

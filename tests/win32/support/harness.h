@@ -141,6 +141,28 @@ class Process {
   std::vector<DWORD> pidsBefore_;
 };
 
+// The Unix loader that starts this Windows program as the process it names, for a start
+// through a Unix shell: the 64-bit one for a 64-bit program.
+std::wstring LoaderFor(const std::wstring& exePath);
+
+// Holds every thread of a running process still for its lifetime and lets them go on where
+// they were when it ends: a test looks at a short run's window, takes its picture or starts a
+// second program while the run cannot end meanwhile, however slow the machine. The window's
+// rectangles, texts and pixels stay readable (texts from the window manager: the owner answers
+// no message while held).
+class Held {
+ public:
+  explicit Held(DWORD pid);
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  // False when no thread of the process could be held (it has ended, or the pid is unknown).
+  bool ok() const { return !threads_.empty(); }
+
+ private:
+  std::vector<HANDLE> threads_;
+};
+
 // Runs a Unix shell command (/bin/sh -c) and waits for it; its exit status, or nullopt when it
 // could not start or did not end in time. The command sees the test's environment.
 std::optional<int> RunUnix(const std::wstring& command, DWORD timeoutMs = 30000);
