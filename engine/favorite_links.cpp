@@ -116,6 +116,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   Platform& sys = run.Sys;
   RunState& state = run.State;
   ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
+  const std::wstring history = state.HistoryPrefix();  // the same for every favourite
   FolderWalk walk = FavoritesFolderWalk(sys.Files);
   // As the survey does: the window answers Cancel by the run's event clock however many
   // favourites there are, while the folders are walked and while the shortcuts are read.
@@ -169,9 +170,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
       InsertTagged(state.lstUrl, link, Classify(link, organizations));
     }
     InsertTagged(state.lstCache, kHttp + link, 1);
-    InsertTagged(state.lstVisit, state.HistoryPrefix() + link, 1);
-    if (state.Record)
-      state.Record->AddFavorite(path, url, link, kHttp + link, state.HistoryPrefix() + link);
+    InsertTagged(state.lstVisit, history + link, 1);
+    if (state.Record) state.Record->AddFavorite(path, url, link, kHttp + link, history + link);
 
     // The page's folder protects as well where it is another text: the literal entries stay,
     // so nothing a favourite protected before loses its protection.
@@ -179,9 +179,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     if (folder.empty() || folder == link) continue;
     InsertTagged(state.lstUrl, folder, Classify(folder, organizations));
     InsertTagged(state.lstCache, kHttp + folder, 1);
-    InsertTagged(state.lstVisit, state.HistoryPrefix() + folder, 1);
-    if (state.Record)
-      state.Record->AlsoProtects(folder, kHttp + folder, state.HistoryPrefix() + folder);
+    InsertTagged(state.lstVisit, history + folder, 1);
+    if (state.Record) state.Record->AlsoProtects(folder, kHttp + folder, history + folder);
   }
 }
 

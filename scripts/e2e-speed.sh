@@ -34,7 +34,9 @@
 #                 milliseconds, at once), with F favourites; in the first two with 10
 #   --profile     then run the cleaner once more with clocks on (tools/wiskrun_timed, built with
 #                 the tree), on the same cache, and print where its time went:
-#                 each phase, and every call into the cache, collation, profiles and window
+#                 each phase, and every call into the cache, collation, profiles, files, event
+#                 clock and window; with --many-favorites also with F favourites and with 10,
+#                 twice each in turn
 #   --preview     first time `Wiskrun.exe /preview /quiet`, which decides everything, deletes
 #                 nothing and shows no window, against `cachefloor --one-call --keep`, which
 #                 only enumerates the same cache (no window, no delete calls); rotated, R times
@@ -279,4 +281,19 @@ if [ $profile = 1 ]; then
   wine "Z:$(echo "$prog/WiskrunTimed.exe" | tr '/' '\\')"
   echo "profile of one run (times in the cleaner's own clock):"
   cat "$WINEPREFIX/drive_c/wiskrun-timing.log"
+fi
+
+if [ $profile = 1 ] && [ "$many" -gt 0 ]; then
+  # Where F favourites cost more than 10: the same profile with each set, alternating.
+  mv "$fav" "$userdir/favorites-main"
+  for set in "$few_fav" "$many_fav" "$many_fav" "$few_fav"; do
+    mv "$set" "$fav"
+    rm -f "$WINEPREFIX/drive_c/wiskrun-timing.log"
+    wine "$tools\\cachetool.exe" restore "$index"
+    wine "Z:$(echo "$prog/WiskrunTimed.exe" | tr '/' '\\')"
+    echo "profile with $(basename "$set"):"
+    cat "$WINEPREFIX/drive_c/wiskrun-timing.log"
+    mv "$fav" "$set"
+  done
+  mv "$userdir/favorites-main" "$fav"
 fi

@@ -28,7 +28,8 @@ bool IsIconFolderName(const std::wstring& name) { return SameIgnoringCase(name, 
 // Only the length decides, in bytes of the ANSI text, so a two-letter mark in a double-byte
 // code page already counts as excluding.
 bool MarkExcludes(CodePage& ansi, const std::wstring& markValue) {
-  return ansi.ToAnsi(markValue).size() >= 3;
+  // Most shortcuts have no mark: no conversion is needed to see that it is shorter than three.
+  return !markValue.empty() && ansi.ToAnsi(markValue).size() >= 3;
 }
 
 bool HoldsWebIcon(const std::wstring& iconFile) {

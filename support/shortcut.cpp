@@ -40,8 +40,8 @@ ShortcutKeys ParseShortcut(const std::string& bytes, CodePage& codes) {
 
 }  // namespace
 
-std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& section,
-                               const std::wstring& key) {
+std::wstring ReadProfileString(const ShortcutText& text, std::wstring_view section,
+                               std::wstring_view key) {
   return text.Get(section, key, kValueBufferChars);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -18,8 +19,8 @@ namespace wisket {
 
 // A key's value as both programs have always read it: at most 254 characters, empty for a
 // missing section or key.
-std::wstring ReadProfileString(const ShortcutText& text, const std::wstring& section,
-                               const std::wstring& key);
+std::wstring ReadProfileString(const ShortcutText& text, std::wstring_view section,
+                               std::wstring_view key);
 
 // The keys the programs use, from one read of the file; all empty when it cannot be read.
 struct ShortcutKeys {

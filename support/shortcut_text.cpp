@@ -14,7 +14,7 @@ bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
 wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
+bool SameName(const std::wstring& a, std::wstring_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
@@ -26,14 +26,7 @@ std::wstring UpToNul(const std::wstring& text, std::size_t from, std::size_t to)
   return text.substr(from, std::min(to, nul) - from);
 }
 
-// What one line is to the reader. Offsets count characters of the line.
-struct LineMeaning {
-  enum Kind { Blank, Section, Key } kind = Blank;
-  std::wstring name;       // the section's or key's name, up to a NUL
-  std::wstring value;      // the key's value, up to a NUL
-  bool hasValue = false;   // the key's line holds "="
-  std::size_t equals = 0;  // where the "=" stands
-};
+using LineMeaning = ShortcutText::Line;
 
 LineMeaning Interpret(const std::wstring& line) {
   LineMeaning m;
@@ -78,14 +71,15 @@ struct KeyPlace {
   long key = -1;
 };
 
-template <typename LineText>
-KeyPlace FindKey(std::size_t lineCount, const LineText& lineText, const std::wstring& section,
-                 const std::wstring& key) {
+// meaningAt(i) is what line i is to the reader.
+template <typename MeaningAt>
+KeyPlace FindKey(std::size_t lineCount, const MeaningAt& meaningAt, std::wstring_view section,
+                 std::wstring_view key) {
   KeyPlace place;
   bool inSection = section.empty();  // the keys before the first header
   place.sectionFound = inSection;
   for (std::size_t i = 0; i < lineCount; ++i) {
-    const LineMeaning m = Interpret(lineText(i));
+    const LineMeaning& m = meaningAt(i);
     if (m.kind == LineMeaning::Section) {
       if (place.sectionFound && inSection) return place;  // only the first section counts
       inSection = SameName(m.name, section);
@@ -253,8 +247,8 @@ Status SetKey(std::string& bytes, CodePage& codes, const std::wstring& section,
     if (line.text.find(L'\0') != std::wstring::npos)
       return Unreadable(L"it holds a NUL character.");
 
-  auto text = [&](std::size_t i) -> const std::wstring& { return lines[i].text; };
-  const KeyPlace place = FindKey(lines.size(), text, section, key);
+  auto meaning = [&](std::size_t i) { return Interpret(lines[i].text); };
+  const KeyPlace place = FindKey(lines.size(), meaning, section, key);
   const std::string crlf = Encode(L"\r\n", layout.encoding, codes);
   const bool endsOpen = !lines.empty() && lines.back().contentEnd == lines.back().next;
 
@@ -354,16 +348,19 @@ bool ReadsAsIntended(const std::string& before, const std::string& edited, CodeP
 ShortcutText::ShortcutText(const std::string& bytes, CodePage& codes) {
   const Layout layout = DetectEncoding(bytes);
   encoding_ = layout.encoding;
-  lines_ = SplitLines(Decode(bytes, layout.bom, bytes.size(), layout.encoding, codes));
+  const std::vector<std::wstring> lines =
+      SplitLines(Decode(bytes, layout.bom, bytes.size(), layout.encoding, codes));
+  lines_.reserve(lines.size());
+  for (const std::wstring& line : lines) lines_.push_back(Interpret(line));
 }
 
-std::wstring ShortcutText::Get(const std::wstring& section, const std::wstring& key,
+std::wstring ShortcutText::Get(std::wstring_view section, std::wstring_view key,
                                std::size_t bufferChars) const {
   if (bufferChars == 0) return std::wstring();
-  auto text = [&](std::size_t i) -> const std::wstring& { return lines_[i]; };
-  const KeyPlace place = FindKey(lines_.size(), text, section, key);
+  auto meaning = [&](std::size_t i) -> const LineMeaning& { return lines_[i]; };
+  const KeyPlace place = FindKey(lines_.size(), meaning, section, key);
   if (place.key < 0) return std::wstring();
-  const std::wstring value = Interpret(lines_[static_cast<std::size_t>(place.key)]).value;
+  const std::wstring& value = lines_[static_cast<std::size_t>(place.key)].value;
   // One pair of quotes goes, the profile reader's way: the closing quote is dropped from what
   // was copied only when the copy reached it, and then the last copied character goes instead.
   const bool quoted =

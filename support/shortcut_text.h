@@ -18,6 +18,7 @@
 //   first key of the name answers (a key without a value answers with an empty text).
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,14 +37,22 @@ class ShortcutText {
   // As GetPrivateProfileStringW with no default and a buffer of bufferChars characters: the value
   // without the blanks around it and without one pair of enclosing quotes, cut to bufferChars - 1
   // characters; empty for a missing section or key.
-  std::wstring Get(const std::wstring& section, const std::wstring& key,
-                   std::size_t bufferChars) const;
+  std::wstring Get(std::wstring_view section, std::wstring_view key, std::size_t bufferChars) const;
 
   TextEncoding Encoding() const { return encoding_; }
 
+  // What one line is to the reader. Offsets count characters of the line.
+  struct Line {
+    enum Kind { Blank, Section, Key } kind = Blank;
+    std::wstring name;       // the section's or key's name, up to a NUL
+    std::wstring value;      // the key's value, up to a NUL
+    bool hasValue = false;   // the key's line holds "="
+    std::size_t equals = 0;  // where the "=" stands
+  };
+
  private:
   TextEncoding encoding_ = TextEncoding::Ansi;
-  std::vector<std::wstring> lines_;
+  std::vector<Line> lines_;  // each read once, however many keys are asked
 };
 
 using KeyValue = std::pair<std::wstring, std::wstring>;

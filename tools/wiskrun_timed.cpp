@@ -1,13 +1,15 @@
 // The cleaner with clocks on: Wiskrun's Main (CleanerMain), unchanged in what it does, over
 // decorators that time every phase and every call into the URL cache, the collation, the
-// profile reader and the window. Used by scripts/e2e-speed.sh --profile, never shipped. The
-// log's path is fixed when it is compiled (WISKRUN_TIMING_LOG); the program itself reads no
-// command line and no environment.
+// profile reader, the file system, the event clock and the window. Used by
+// scripts/e2e-speed.sh --profile, never shipped. The log's path is fixed when it is compiled
+// (WISKRUN_TIMING_LOG); the program itself reads no command line and no environment.
 #include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/wiskrun/cleaner_main.h"
 
@@ -118,6 +120,69 @@ class TimedProfiles final : public ProfileFiles {
 
  private:
   ProfileFiles& inner_;
+};
+
+class TimedFiles final : public FileSystem {
+ public:
+  explicit TimedFiles(FileSystem& inner) : inner_(inner) {}
+  bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) override {
+    Timed t("files ListFolder");
+    return inner_.ListFolder(folder, entries);
+  }
+  std::optional<std::uint32_t> GetAttributes(const std::wstring& path) override {
+    Timed t("files GetAttributes");
+    return inner_.GetAttributes(path);
+  }
+  bool SetAttributes(const std::wstring& path, std::uint32_t attributes) override {
+    Timed t("files SetAttributes");
+    return inner_.SetAttributes(path, attributes);
+  }
+  bool CreateFolder(const std::wstring& path) override {
+    Timed t("files CreateFolder");
+    return inner_.CreateFolder(path);
+  }
+  bool CopyOver(const std::wstring& from, const std::wstring& to) override {
+    Timed t("files CopyOver");
+    return inner_.CopyOver(from, to);
+  }
+  Status ReadFile(const std::wstring& path, std::string& bytes) override {
+    Timed t("files ReadFile");
+    return inner_.ReadFile(path, bytes);
+  }
+  Status ReplaceContents(const std::wstring& path, const std::string& bytes) override {
+    Timed t("files ReplaceContents");
+    return inner_.ReplaceContents(path, bytes);
+  }
+  std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override {
+    Timed t("files IdentifyFolder");
+    return inner_.IdentifyFolder(path);
+  }
+
+ private:
+  FileSystem& inner_;
+};
+
+// Only the event clock's readings are timed; the dates pass straight through.
+class TimedClock final : public Clock {
+ public:
+  explicit TimedClock(Clock& inner) : inner_(inner) {}
+  SystemTime LocalTime() override { return inner_.LocalTime(); }
+  std::optional<std::uint64_t> SystemTimeToFileTime(const SystemTime& time) override {
+    return inner_.SystemTimeToFileTime(time);
+  }
+  std::optional<std::uint64_t> LocalFileTimeToFileTime(std::uint64_t localTime) override {
+    return inner_.LocalFileTimeToFileTime(localTime);
+  }
+  std::optional<std::uint64_t> LocalTimeToUtc(const SystemTime& localTime) override {
+    return inner_.LocalTimeToUtc(localTime);
+  }
+  std::uint64_t Microseconds() override {
+    Timed t("clock Microseconds");
+    return inner_.Microseconds();
+  }
+
+ private:
+  Clock& inner_;
 };
 
 // The run's view and the bar's canvas, both forwarded to the real window.
@@ -265,8 +330,9 @@ UINT Main(HINSTANCE instance) {
   TimedCache cache(platform.cache);
   TimedCollation collation(platform.collation);
   TimedProfiles profiles(platform.profiles);
-  Platform sys{cache,     profiles,      platform.files, platform.clock,
-               collation, platform.ansi, platform.shell};
+  TimedFiles files(platform.files);
+  TimedClock clock(platform.clock);
+  Platform sys{cache, profiles, files, clock, collation, platform.ansi, platform.shell};
   TimedRun run;
   const UINT code = CleanerMain(instance, platform, sys, run);
   // Only a run that took place has timings.
