@@ -63,22 +63,21 @@ class Table final : public ReportTable {
       : shell_(shell), preview_(preview), summary_(std::move(summary)), rows_(std::move(rows)) {
     order_.resize(rows_->Count());
     std::iota(order_.begin(), order_.end(), std::uint32_t{0});
-    visible_ = order_;
   }
 
   bool Preview() const override { return preview_; }
   std::wstring Summary() const override { return summary_; }
   std::wstring Heading(ReportColumn c) const override { return shell_.LoadText(HeadingId(c)); }
-  std::size_t Rows() const override { return visible_.size(); }
+  std::size_t Rows() const override { return Visible().size(); }
 
   std::wstring Cell(std::size_t row, ReportColumn c) const override {
-    if (row >= visible_.size()) return L"";
-    return rows_->Text(visible_[row], c);
+    if (row >= Rows()) return L"";
+    return rows_->Text(Visible()[row], c);
   }
 
   std::wstring Address(std::size_t row) const override {
-    if (row >= visible_.size()) return L"";
-    return rows_->Address(visible_[row]);
+    if (row >= Rows()) return L"";
+    return rows_->Address(Visible()[row]);
   }
 
   void Sort(ReportColumn c, bool ascending) override {
@@ -114,7 +113,7 @@ class Table final : public ReportTable {
       AppendCsvField(out, Heading(static_cast<ReportColumn>(c)));
     }
     out += "\r\n";
-    for (std::uint32_t row : visible_) {
+    for (std::uint32_t row : Visible()) {
       for (int c = 0; c < kReportColumns; ++c) {
         if (c > 0) out += ',';
         AppendCsvField(out, rows_->Text(row, static_cast<ReportColumn>(c)));
@@ -142,11 +141,12 @@ class Table final : public ReportTable {
 
   void Filter() {
     reasonMatches_.clear();
-    if (filter_ == ReportFilter::All && search_.empty()) {
-      visible_ = order_;
+    showsAll_ = filter_ == ReportFilter::All && search_.empty();
+    visible_.clear();
+    if (showsAll_) {
+      visible_.shrink_to_fit();
       return;
     }
-    visible_.clear();
     for (std::uint32_t row : order_)
       if (Passes(row)) visible_.push_back(row);
   }
@@ -155,10 +155,13 @@ class Table final : public ReportTable {
   bool preview_;
   std::wstring summary_;
   std::unique_ptr<ReportRows> rows_;
+  const std::vector<std::uint32_t>& Visible() const { return showsAll_ ? order_ : visible_; }
+
   // Row numbers of 32 bits: a record holds fewer than 4 billion entries, and a million rows
-  // then cost 8 bytes each for both orders.
+  // then cost 4 bytes each while every row shows, 8 at most with a filter or a search.
   std::vector<std::uint32_t> order_;    // every row, in the sorted order
-  std::vector<std::uint32_t> visible_;  // the rows of order_ that pass the filter and search
+  std::vector<std::uint32_t> visible_;  // the rows of order_ that pass, unless all of them do
+  bool showsAll_ = true;
   ReportFilter filter_ = ReportFilter::All;
   std::wstring search_;                                    // case-folded
   std::unordered_map<std::uint64_t, bool> reasonMatches_;  // by reason group, for one search

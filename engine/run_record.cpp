@@ -206,7 +206,7 @@ void RunRecord::Neighbour(const UrlCacheEntry& e, EntryKind kind, const std::wst
 
 namespace {
 
-// FNV-1a over an address's bytes: the widening's index sorts numbers, not texts.
+// FNV-1a over an address's bytes: the widening finds its steps' rows by numbers, not texts.
 std::uint32_t HashOf(std::string_view bytes) {
   std::uint32_t h = 2166136261u;
   for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -217,52 +217,74 @@ std::uint32_t HashOf(std::string_view bytes) {
 
 void RunRecord::BeginWidening(EntryKind kind) {
   widening_ = kind;
-  byText_.clear();
-  // Every entry, whatever its kind: the cache's delete takes an address, so an exception put
-  // back takes whichever entry has its address.
-  for (std::size_t i = 0; i < rows_.Size(); ++i)
-    if (rows_[i].Kind() != EntryKind::Icon)
-      byText_.push_back(static_cast<std::uint64_t>(HashOf(Utf8Address(i))) << 32 | i);
-  std::sort(byText_.begin(), byText_.end());
-}
-
-template <typename F>
-void RunRecord::ForEachWithText(const std::wstring& text, F f) {
-  std::string bytes;
-  AppendExact(bytes, text);
-  const std::uint64_t hash = static_cast<std::uint64_t>(HashOf(bytes)) << 32;
-  for (auto it = std::lower_bound(byText_.begin(), byText_.end(), hash);
-       it != byText_.end() && (*it & ~0xFFFFFFFFULL) == hash; ++it) {
-    const auto row = static_cast<std::size_t>(*it & 0xFFFFFFFFULL);
-    if (Utf8Address(row) == bytes) f(rows_[row]);
-  }
+  steps_.clear();
+  stepText_.clear();
 }
 
 // An entry the widening takes out of its list was there because no favourite protected it
 // (it would have been deleted) or because it holds a favourite's address; the first is now
-// kept by the root link, the second stays kept for its favourite.
-void RunRecord::Widened(const std::wstring& text, const std::wstring& root) {
-  const std::uint32_t favorite = FavoriteOf(byLink_, root);
+// kept by the root link, the second stays kept for its favourite. An exception put back
+// untagged is deleted by the pass that follows, and with it the entry that has exactly its
+// address, of whatever kind; one put back protected stays kept.
+void RunRecord::Apply(const WideningStep& step, Row& row) {
   const Reason listed =
       widening_ == EntryKind::History ? Reason::HistoryOfNoFavorite : Reason::NoFavorite;
-  ForEachWithText(text, [&](Row& row) {
-    if (row.Why() == listed) Set(row, Reason::RootLink, favorite);
-  });
+  if (!step.PutBack && row.Why() == listed) {
+    Set(row, Reason::RootLink, step.Favorite);
+  } else if (step.PutBack && !row.Deleted()) {
+    Set(row, Reason::ExceptionServer, step.Favorite);
+  }
 }
 
-// An exception put back untagged is deleted by the pass that follows, and with it the entry
-// that has exactly its address, of whatever kind; one put back protected stays kept.
+void RunRecord::Take(const std::wstring& text, bool putBack, std::uint32_t favorite) {
+  std::string bytes;
+  AppendExact(bytes, text);
+  steps_.push_back({HashOf(bytes), static_cast<std::uint32_t>(stepText_.size()),
+                    static_cast<std::uint32_t>(bytes.size()), favorite, putBack});
+  stepText_ += bytes;
+  constexpr std::size_t kLeastRoom = 64 * 1024;
+  if (stepText_.size() + steps_.size() * sizeof(WideningStep) >
+      std::max(kLeastRoom, rows_.Size() * sizeof(std::uint32_t)))
+    ApplySteps();
+}
+
+void RunRecord::Widened(const std::wstring& text, const std::wstring& root) {
+  Take(text, false, FavoriteOf(byLink_, root));
+}
+
 void RunRecord::PutBack(const std::wstring& text, std::int32_t tag, const std::wstring& root) {
-  if (tag != 0) return;
-  const std::uint32_t favorite = FavoriteOf(byLink_, root);
-  ForEachWithText(text, [&](Row& row) {
-    if (!row.Deleted()) Set(row, Reason::ExceptionServer, favorite);
-  });
+  if (tag == 0) Take(text, true, FavoriteOf(byLink_, root));
+}
+
+// Every entry, whatever its kind: the cache's delete takes an address, so an exception put back
+// takes whichever entry has its address. Each row with the address of a waiting step is changed
+// by the steps of its address in the order they came, and steps applied earlier came before.
+void RunRecord::ApplySteps() {
+  if (steps_.empty()) return;
+  std::vector<std::uint64_t> byHash;  // each step (low 32 bits) by its hash (high 32)
+  byHash.reserve(steps_.size());
+  for (std::size_t i = 0; i < steps_.size(); ++i)
+    byHash.push_back(static_cast<std::uint64_t>(steps_[i].Hash) << 32 | i);
+  std::sort(byHash.begin(), byHash.end());
+  const std::string_view text(stepText_);
+  for (std::size_t i = 0; i < rows_.Size(); ++i) {
+    if (rows_[i].Kind() == EntryKind::Icon) continue;
+    const std::string_view address = Utf8Address(i);
+    const std::uint64_t hash = static_cast<std::uint64_t>(HashOf(address)) << 32;
+    for (auto it = std::lower_bound(byHash.begin(), byHash.end(), hash);
+         it != byHash.end() && (*it & ~0xFFFFFFFFULL) == hash; ++it) {
+      const WideningStep& step = steps_[*it & 0xFFFFFFFFULL];
+      if (text.substr(step.TextAt, step.TextSize) == address) Apply(step, rows_[i]);
+    }
+  }
+  steps_.clear();
+  stepText_.clear();
 }
 
 void RunRecord::EndWidening() {
-  byText_.clear();
-  byText_.shrink_to_fit();
+  ApplySteps();
+  steps_.shrink_to_fit();
+  stepText_.shrink_to_fit();
 }
 
 std::string_view RunRecord::Utf8Address(std::size_t i) const { return text_.At(rows_[i].Text); }

@@ -144,9 +144,15 @@ class RunRecord {
   void Set(Row& row, Reason r, std::uint32_t detail);
   std::uint32_t FavoriteOf(const std::unordered_map<std::wstring, std::uint32_t>& map,
                            const std::wstring& text) const;
-  // The rows whose address is exactly `text`.
-  template <typename F>
-  void ForEachWithText(const std::wstring& text, F f);
+  // A widening's change to the rows of one address: a root link's take (or an exception put
+  // back), by the favourite whose root it is.
+  struct WideningStep {
+    std::uint32_t Hash, TextAt, TextSize, Favorite;
+    bool PutBack;
+  };
+  void Take(const std::wstring& text, bool putBack, std::uint32_t favorite);
+  void Apply(const WideningStep& step, Row& row);
+  void ApplySteps();
 
   bool preview_;
   bool walkBounded_ = false;
@@ -188,9 +194,11 @@ class RunRecord {
   std::string notes_;  // texts the reasons name (neighbours, shortcuts), each ended by a NUL
   std::vector<std::uint32_t> noteStarts_;
   std::unordered_map<std::uint64_t, std::uint64_t> bigSizes_;  // rows over 4 GiB
-  // While a list is widened: every entry's row (low 32 bits) by its address's hash (high 32).
+  // While a list is widened, its steps wait (their addresses in stepText_) to be applied in one
+  // pass over the rows: at its end, or once they take more room than 4 bytes a row.
   EntryKind widening_ = EntryKind::Temporary;
-  std::vector<std::uint64_t> byText_;
+  std::vector<WideningStep> steps_;
+  std::string stepText_;
 };
 
 }  // namespace wisket

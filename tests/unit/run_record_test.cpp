@@ -337,6 +337,47 @@ TEST(RunRecord, KeepsAddressesExactlyAndSizesAndTimesAsTheCacheGaveThem) {
   EXPECT_EQ(table->Address(0), record.Address(0));
 }
 
+// The widening's steps wait for one pass over the rows, at its end or whenever they outgrow
+// their room; either way each row is changed by the steps of its own address, in their order,
+// whatever the row's kind.
+TEST(RunRecord, WideningChangesTheRowsOfEachAddressInOrderWhetherFewOrManySteps) {
+  for (const int taken : {3, 2000}) {
+    SCOPED_TRACE(taken);
+    RunRecord record;
+    record.AddFavorite(L"C:\\Fav\\a.url", L"http://www.a.example/", L"www.a.example",
+                       L"http://www.a.example", L"Visited: u@http://www.a.example");
+    UrlCacheEntry e;
+    auto address = [](int i) { return L"http://img.a.example/" + std::to_wstring(i); };
+    for (int i = 0; i < 4000; ++i) {
+      e.SourceUrl = address(i);
+      record.Entry(e, EntryKind::Temporary, Reason::NoFavorite);
+    }
+    e.SourceUrl = address(1);  // a cookie with a taken entry's address, and one with another's
+    record.Entry(e, EntryKind::Cookie, Reason::CookieRecent);
+    e.SourceUrl = address(3999);
+    record.Entry(e, EntryKind::Cookie, Reason::CookieRecent);
+    e.SourceUrl = address(0);  // a kept entry of the same address is no list's to take
+    record.Entry(e, EntryKind::Temporary, Reason::FavoriteInIt, 0);
+
+    record.BeginWidening(EntryKind::Temporary);
+    for (int i = 0; i < taken; ++i) record.Widened(address(i), L"www.a.example");
+    record.PutBack(address(1), 0, L"www.a.example");  // an exception deleted after all
+    record.PutBack(address(2), 7, L"www.a.example");  // one that comes back protected
+    record.EndWidening();
+
+    for (int i = 0; i < 4000; ++i) {
+      const Reason expected = i == 1      ? Reason::ExceptionServer
+                              : i < taken ? Reason::RootLink
+                                          : Reason::NoFavorite;
+      ASSERT_EQ(record.At(i).Why(), expected) << i;
+    }
+    EXPECT_EQ(record.At(4000).Why(), Reason::ExceptionServer);
+    EXPECT_EQ(record.At(4001).Why(), Reason::CookieRecent);
+    EXPECT_EQ(record.At(4002).Why(), Reason::FavoriteInIt);
+    EXPECT_EQ(record.At(1).Detail(), 0u);
+  }
+}
+
 TEST(RunRecord, SummaryCountsWhatWentAndWhatStayedForHowManyFavorites) {
   RecordedRun run(DeleteHistory | DeleteExpiredCookies);
   const std::wstring bank = L"http://www.bank.example/acct/login.html";
