@@ -15,7 +15,8 @@
 //   - floor: N safe replacements in this process, each the shortcut's bytes with the mark added
 //     written to a new file beside it, flushed, and renamed over it.
 // Prints each run and the medians in milliseconds, and the ratios within a repetition of the
-// changed OK to the floor, and of the changed OK less the unchanged one to the floor.
+// changed OK to the floor, and of the changed OK less the unchanged one to the floor, and the
+// fastest run of each.
 // --calls times instead, in this process and over the same N shortcuts, each step of a mark's
 // write through the adapter the settings program uses (the lock, the read, each part of the
 // replacement) beside the floor's replacement, R times, and prints the medians per file.
@@ -390,5 +391,10 @@ int wmain(int argc, wchar_t** argv) {
               Median(ratios), spread(ratios).first, spread(ratios).second);
   std::printf("(changed - unchanged OK) / floor: median %.3f (%.3f to %.3f)\n", Median(netRatios),
               spread(netRatios).first, spread(netRatios).second);
+  // A flush waits for the disk, which other programs share: the fastest run of each is the one
+  // least held up by them.
+  const double fastChanged = spread(times[Changed]).first, fastFloor = spread(times[Floored]).first;
+  std::printf("fastest: changed OK %.0f ms, unchanged OK %.0f ms, floor %.0f ms, ratio %.3f\n",
+              fastChanged, spread(times[Unchanged]).first, fastFloor, fastChanged / fastFloor);
   return 0;
 }

@@ -57,20 +57,29 @@ Status WriteBeside(const std::wstring& path, const std::string& bytes, DWORD att
   if (written && flush && !FlushFileBuffers(file.get()))
     written = LastErrorStatus(L"Cannot flush " + temp);
   file.reset();
-  if (written && attributes != 0) SetFileAttributesW(temp.c_str(), attributes);
+  // A new file is made with the archive attribute alone.
+  if (written && attributes != 0 && attributes != FILE_ATTRIBUTE_ARCHIVE)
+    SetFileAttributesW(temp.c_str(), attributes);
   if (!written) RemoveCopy(temp);
   return written;
 }
 
 // A file's access list as a self-relative security descriptor; empty when the volume keeps none.
+// Lists are most often a few entries: one call into a block that holds those, a second only for
+// a longer list.
 std::string AccessListOf(const std::wstring& path) {
+  std::string descriptor(512, '\0');
   DWORD size = 0;
-  GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
-  std::string descriptor(size, '\0');
-  if (size == 0 ||
-      !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
-    return std::string();
-  return descriptor;
+  for (int call = 0; call < 2; ++call) {
+    if (GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                         static_cast<DWORD>(descriptor.size()), &size)) {
+      descriptor.resize(std::min<std::size_t>(descriptor.size(), size));
+      return descriptor;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size <= descriptor.size()) break;
+    descriptor.assign(size, '\0');
+  }
+  return std::string();
 }
 
 // The entries of a descriptor's access list, and whether it is one of the file's own: set on

@@ -352,6 +352,29 @@ TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsUnixMode) {
   }
 }
 
+// The attributes a shortcut hands on: archive alone (what a new file has anyway), hidden and
+// system with or without it.
+TEST(Win32ProfileFiles, AReplacedShortcutKeepsItsHiddenSystemAndArchiveAttributes) {
+  ScratchFolder scratch(L"wisket-attributes-");
+  ASSERT_TRUE(scratch.made);
+  win32::Win32ProfileFiles profiles;
+  for (const DWORD attributes :
+       {DWORD{FILE_ATTRIBUTE_ARCHIVE}, DWORD{FILE_ATTRIBUTE_HIDDEN},
+        DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+        DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE}}) {
+    SCOPED_TRACE(attributes);
+    const std::wstring file = scratch.path + L"a" + std::to_wstring(attributes) + L".url";
+    ASSERT_TRUE(wintest::WriteBytes(file, "[InternetShortcut]\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), attributes));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD before = GetFileAttributesW(file.c_str()) & kept;
+    ASSERT_TRUE(profiles.Replace(file, "[Wisket]\r\nEx=Off\r\n"));
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & kept, before);
+    EXPECT_EQ(wintest::ReadBytes(file), std::optional<std::string>("[Wisket]\r\nEx=Off\r\n"));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 // The fault wrapper over the real file system: a save of the settings file stopped between its
 // write and its rename, as by a kill, leaves its copy beside the file and the old file whole;
 // the next save removes the copy.
