@@ -32,6 +32,8 @@ gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${WISKET
 # and over planted includes against the arrows.
 add_test(NAME include_arrows_test
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/include_arrows_test.py)
+# The README's table of where each rule lives, against the files and routines it names.
+add_test(NAME rule_table_test COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/rule_table_test.py)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)

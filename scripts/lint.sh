@@ -4,8 +4,9 @@
 #   bash scripts/lint.sh [-j N] [file.cpp ...]
 #
 # 1. clang-format --dry-run --Werror over every tracked .cpp and .h (the root .clang-format),
-#    and every #include against the folder arrows of docs/architecture.md
-#    (scripts/include_arrows.py);
+#    every #include against the folder arrows of docs/architecture.md
+#    (scripts/include_arrows.py), and the README's rule table against the code
+#    (scripts/rule_table.py);
 # 2. clang-tidy (the root .clang-tidy; every finding is an error) over
 #    - the portable core, the doubles, the unit tests and the benchmarks, from the compile
 #      commands of the native-clang preset's tree (build/native-clang), which it configures;
@@ -53,8 +54,9 @@ if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror 2>
 fi
 
 # ---- 1b. include arrows: which folder may include which (docs/architecture.md)
-echo "lint: include arrows"
+echo "lint: include arrows, the README's rule table"
 if ! python3 scripts/include_arrows.py "$top"; then status=1; fi
+if ! python3 scripts/rule_table.py "$top"; then status=1; fi
 
 # ---- 2. compile commands
 configure() {
