@@ -688,9 +688,27 @@ bool DismissMessageBox(const MessageBoxView& box, DWORD timeoutMs) {
 
 // ---- Screenshots -------------------------------------------------------------------------
 
+namespace {
+
+// A window is shown before it has painted, and a picture taken then may miss what it draws
+// last (the tab strip's labels, under load). Each answering top-level window is asked to paint
+// what is still due, children included, before the picture; a window that does not answer
+// within half a second (a held or hung program) is taken as it stands.
+BOOL CALLBACK PaintWhatIsDue(HWND window, LPARAM) {
+  if (!IsWindowVisible(window)) return TRUE;
+  DWORD_PTR ignored = 0;
+  if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 500, &ignored)) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 std::wstring Screenshot(const std::wstring& name) {
   std::wstring folder = Env(L"WISKET_SCREENSHOTS");
   if (folder.empty()) return L"";
+  EnumWindows(PaintWhatIsDue, 0);
   std::wstring target = folder + L"/" + name + L".png";
   // Written beside the target under a name of this shell's own and renamed, so that nobody
   // sees half a picture, not even another run taking the same one.
