@@ -17,6 +17,7 @@
 
 #include "bench/counting_allocator.h"
 #include "bench/survey_cache.h"
+#include "bench/survey_run.h"
 #include "doubles/memory_platform.h"
 #include "engine/cache_survey.h"
 #include "engine/deletion.h"
@@ -27,11 +28,11 @@
 namespace wisket {
 namespace {
 
-using bench::BenchCache;
 using bench::Host;
 using bench::KeySizedCollation;
 using bench::kFavorites;
 using bench::MakeCache;
+using bench::SurveyRun;
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t0) {
@@ -51,36 +52,20 @@ std::map<int, Figures> gFigures;
 // widening's time, and the peak the run allocated.
 double Decide(const bench::Cache& cache, RunRecord* record, double& peak) {
   const std::size_t base = bench::StartCounting();
-  KeySizedCollation collation;
-  testing::MemoryPlatform mp;
-  BenchCache bc(cache.entries);
-  Platform sys{bc, mp.profiles, mp.files, mp.clock, collation, mp.ansi, mp.shell};
-  mp.clock.now = {2025, 12, 0, 1, 12, 0, 0, 0};
-  Settings cfg;
-  cfg.Flags = 127;
-  cfg.CacheDays = 30;
-  cfg.CookieDays = 30;
-  cfg.ExceptionServerStrings = L"img|news";
-  testing::RecordingView view;
-  view.recordEvents = false;
-  view.recordDrawing = false;
-  RunState state(collation);
-  state.ProgressBar.hDC(&view);
+  SurveyRun<KeySizedCollation> setup(cache.entries);
+  setup.cfg.ExceptionServerStrings = L"img|news";
+  RunState& state = setup.state;
   state.Record = record;
   state.Preview = true;
-  state.colOther = std::make_unique<UrlCollection>();
-  state.colOldVisit = std::make_unique<UrlCollection>();
-  state.colCookie = std::make_unique<UrlCollection>();
   for (int f = 0; f < kFavorites; ++f) {
     const std::wstring host = Host(f * 3);
     state.lstUrl.SetTag(state.lstUrl.Insert(host), host.rfind(L"www.", 0) == 0 ? WwwRoot : 0);
-    state.lstCache.SetTag(state.lstCache.Insert(L"http://" + host), 1);
-    state.lstVisit.SetTag(state.lstVisit.Insert(L"Visited: user@http://" + host), 1);
+    setup.Protect(host);
     if (record)
       record->AddFavorite(L"C:\\Fav\\" + std::to_wstring(f) + L".url", L"http://" + host + L"/",
                           host, L"http://" + host, L"Visited: user@http://" + host);
   }
-  RunContext run{cfg, state, sys, view};
+  RunContext run = setup.Context();
   const auto t0 = Clock::now();
   SurveyCache(run);
   WidenRootLinks(run, kNormalCacheEntry);

@@ -27,6 +27,7 @@
 
 #include "bench/counting_allocator.h"
 #include "bench/survey_cache.h"
+#include "bench/survey_run.h"
 #include "doubles/memory_platform.h"
 #include "engine/cache_survey.h"
 #include "engine/deletion.h"
@@ -39,13 +40,13 @@ using wisket::bench::gPeak;
 namespace wisket {
 namespace {
 
-using bench::BenchCache;
 using bench::Cache;
 using bench::CpuSeconds;
 using bench::Host;
 using bench::KeySizedCollation;
 using bench::kFavorites;
 using bench::MakeCache;
+using bench::SurveyRun;
 
 struct Result {
   double surveySeconds = 1e9, deleteSeconds = 1e9;
@@ -66,29 +67,10 @@ void BM_Survey(benchmark::State& st) {
     {
       const std::size_t base = gLive.load();
       gPeak = base;
-      Coll collation;
-      testing::MemoryPlatform mp;
-      BenchCache bc(cache.entries);
-      Platform sys{bc, mp.profiles, mp.files, mp.clock, collation, mp.ansi, mp.shell};
-      mp.clock.now = {2025, 12, 0, 1, 12, 0, 0, 0};
-      Settings cfg;
-      cfg.Flags = 127;
-      cfg.CacheDays = 30;
-      cfg.CookieDays = 30;
-      testing::RecordingView view;
-      view.recordEvents = false;
-      view.recordDrawing = false;
-      RunState state(collation);
-      state.ProgressBar.hDC(&view);
-      state.colOther = std::make_unique<UrlCollection>();
-      state.colOldVisit = std::make_unique<UrlCollection>();
-      state.colCookie = std::make_unique<UrlCollection>();
-      for (int f = 0; f < kFavorites; ++f) {
-        const std::wstring host = Host(f * 3);
-        state.lstCache.SetTag(state.lstCache.Insert(L"http://" + host), 1);
-        state.lstVisit.SetTag(state.lstVisit.Insert(L"Visited: user@http://" + host), 1);
-      }
-      RunContext run{cfg, state, sys, view};
+      SurveyRun<Coll> setup(cache.entries);
+      for (int f = 0; f < kFavorites; ++f) setup.Protect(Host(f * 3));
+      RunContext run = setup.Context();
+      RunState& state = setup.state;
       st.ResumeTiming();
       const double c0 = CpuSeconds();
       auto t0 = std::chrono::steady_clock::now();
@@ -107,7 +89,7 @@ void BM_Survey(benchmark::State& st) {
       r.deleteSeconds = std::min(r.deleteSeconds, std::chrono::duration<double>(t2 - t1).count());
       r.peakBytes = static_cast<double>(gPeak.load() - base);
       st.counters["lstCache"] = state.lstCache.Count();
-      st.counters["deletes"] = static_cast<double>(bc.deletes);
+      st.counters["deletes"] = static_cast<double>(setup.bc.deletes);
     }
     st.ResumeTiming();
   }

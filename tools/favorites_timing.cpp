@@ -37,6 +37,7 @@
 #include "tools/icon_file.h"
 #include "tools/process_time.h"
 #include "tools/started_window.h"
+#include "tools/timing.h"
 
 namespace {
 
@@ -55,17 +56,6 @@ const Scenario kScenarios[] = {
     {L"10000", 200, 10000, 0},
     {L"10000-icons", 200, 10000, 2000},
 };
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -187,13 +177,6 @@ HWND Child(HWND window, const wchar_t* className) {
   return s.found;
 }
 
-// Waits until the window has drawn what is pending and answers a message.
-void Settle(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
-}
-
 double MegaBytes(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
@@ -210,14 +193,14 @@ struct Run {
 bool Measure(const std::wstring& program, const std::wstring& favorites, Run& run) {
   std::wstring firstFolder;
   const double floorCpu = timing::ProcessorMs(GetCurrentProcessId());
-  double t = Now();
+  double t = timing::Now();
   ListAndRead(favorites, 0, &firstFolder);
-  run.floor = Now() - t;
+  run.floor = timing::Now() - t;
   run.floorCpu = timing::ProcessorMs(GetCurrentProcessId()) - floorCpu;
   if (!firstFolder.empty()) {
-    t = Now();
+    t = timing::Now();
     ReadShortcuts(firstFolder, 50);
-    run.floorExpand = Now() - t;
+    run.floorExpand = timing::Now() - t;
   }
 
   PROCESS_INFORMATION process{};
@@ -227,12 +210,12 @@ bool Measure(const std::wstring& program, const std::wstring& favorites, Run& ru
                                              wisket::win32::kSettingsWindowClass, nullptr)) {
     HWND tabs = Child(window, WC_TABCONTROLW), tree = Child(window, WC_TREEVIEWW);
     if (tabs && tree) {
-      Settle(window);
+      timing::Settle(window);
       const double pageCpu = timing::ProcessorMs(process.dwProcessId);
-      t = Now();
+      t = timing::Now();
       SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
-      Settle(window);
-      run.page = Now() - t;
+      timing::Settle(window);
+      run.page = timing::Now() - t;
       run.pageCpu = timing::ProcessorMs(process.dwProcessId) - pageCpu;
       run.items = static_cast<long>(SendMessageW(tree, TVM_GETCOUNT, 0, 0));
       run.memory = MegaBytes(process.hProcess);
@@ -240,32 +223,22 @@ bool Measure(const std::wstring& program, const std::wstring& favorites, Run& ru
           reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
       auto first = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
       if (first != 0 && !firstFolder.empty()) {
-        t = Now();
+        t = timing::Now();
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, first);
-        Settle(window);
-        run.expand = Now() - t;
+        timing::Settle(window);
+        run.expand = timing::Now() - t;
         run.expanded = static_cast<long>(SendMessageW(tree, TVM_GETCOUNT, 0, 0)) - run.items;
         // What drawing the tree as it now shows costs by itself.
-        t = Now();
+        t = timing::Now();
         InvalidateRect(tree, nullptr, TRUE);
-        Settle(window);
-        run.redraw = Now() - t;
+        timing::Settle(window);
+        run.redraw = timing::Now() - t;
       }
       ok = run.items > 0;
     }
   }
-  TerminateProcess(process.hProcess, 3);
-  WaitForSingleObject(process.hProcess, 30000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  timing::EndProgram(process);
   return ok;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -289,13 +262,7 @@ int wmain(int argc, wchar_t** argv) {
       return 2;
     }
   }
-  if (programs.empty()) {
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring tools = self;
-    tools = tools.substr(0, tools.find_last_of(L'\\'));
-    programs.push_back(tools.substr(0, tools.find_last_of(L'\\')) + L"\\dist\\Wiskcfg.exe");
-  }
+  if (programs.empty()) programs.push_back(timing::BuiltSettingsProgram());
   wchar_t path[MAX_PATH] = L"";
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_FAVORITES, nullptr, 0, path))) return 1;
   const std::wstring favorites = path;
@@ -352,7 +319,7 @@ int wmain(int argc, wchar_t** argv) {
     auto median = [&](std::size_t i, double Run::*field) {
       std::vector<double> v;
       for (const Run& run : runs[p][i]) v.push_back(run.*field);
-      return Median(v);
+      return timing::Median(v);
     };
     std::printf("%ls: favourites page, medians of %d runs (ms; working set after the page, MB)\n",
                 programs[p].c_str(), reps);
@@ -369,8 +336,8 @@ int wmain(int argc, wchar_t** argv) {
       std::printf(
           "%-12ls %8.1f %7.0f %7.2f %8.1f %7.0f %7.2f %7.1f %7.1f %7.1f %7.2f %7.1f %6.2f\n",
           kScenarios[i].name, page, pageCpu, page / emptyPage, floor, floorCpu,
-          floor > 0 ? page / floor : 0.0, expand, redraw, floorExpand,
-          floorExpand > 0 ? expand / floorExpand : 0.0, memory, memory / emptyMemory);
+          timing::Ratio(page, floor), expand, redraw, floorExpand,
+          timing::Ratio(expand, floorExpand), memory, memory / emptyMemory);
     }
   }
   return 0;

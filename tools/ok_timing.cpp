@@ -36,21 +36,11 @@
 #include "platform/win32/profile_files.h"
 #include "platform/win32/whole_file.h"
 #include "tools/started_window.h"
+#include "tools/timing.h"
 
 namespace {
 
 const wchar_t kStore[] = L"C:\\ok-timing";
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes, DWORD disposition,
                     bool flush) {
@@ -96,7 +86,7 @@ int MarkedOff(const std::wstring& favorites, int count) {
 
 // The least an OK over these shortcuts must do: one safe replacement of each.
 double Floor(const std::wstring& favorites, int count) {
-  const double t = Now();
+  const double t = timing::Now();
   for (int i = 0; i < count; ++i) {
     const std::wstring file = ShortcutPath(favorites, i), temporary = file + L".new";
     if (!WriteFileBytes(temporary, ShortcutBytes(i) + "[Wisket]\r\nEx=Off\r\n", CREATE_NEW, true) ||
@@ -105,7 +95,7 @@ double Floor(const std::wstring& favorites, int count) {
       return -1;
     }
   }
-  return Now() - t;
+  return timing::Now() - t;
 }
 
 struct IdSearch {
@@ -170,25 +160,14 @@ double TimeOk(const std::wstring& program, int count, bool untick) {
       ready = WaitFor([&] { return !ticked(); }, 10000);
     }
     if (ready && Answers(window)) {
-      const double t = Now();
+      const double t = timing::Now();
       PostMessageW(ChildById(window, IDOK), BM_CLICK, 0, 0);
-      if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) elapsed = Now() - t;
+      if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        elapsed = timing::Now() - t;
     }
   }
-  if (elapsed < 0) {
-    TerminateProcess(process.hProcess, 3);
-    WaitForSingleObject(process.hProcess, 30000);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  timing::EndProgram(process);
   return elapsed;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int Fail(const char* what) {
@@ -280,19 +259,19 @@ int TimeCalls(const std::wstring& favorites, int count, int reps) {
       const std::size_t s = (k + static_cast<std::size_t>(r)) % steps.size();
       if (steps[s].resets && !Reset(favorites, count)) return Fail("cannot write the shortcuts");
       files.BeginWrites();
-      const double t = Now();
+      const double t = timing::Now();
       for (int i = 0; i < count; ++i) {
         if (!steps[s].run(ShortcutPath(favorites, i), i)) {
           std::fprintf(stderr, "ok_timing: %s failed on shortcut %d\n", steps[s].name, i);
           return 1;
         }
       }
-      times[s].push_back((Now() - t) * 1000.0 / count);
+      times[s].push_back((timing::Now() - t) * 1000.0 / count);
     }
   }
   std::printf("%d shortcuts, %d reps: median microseconds per shortcut\n", count, reps);
   for (std::size_t s = 0; s < steps.size(); ++s)
-    std::printf("  %-32s %8.1f\n", steps[s].name, Median(times[s]));
+    std::printf("  %-32s %8.1f\n", steps[s].name, timing::Median(times[s]));
   return 0;
 }
 
@@ -318,13 +297,7 @@ int wmain(int argc, wchar_t** argv) {
       return 2;
     }
   }
-  if (source.empty()) {
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring tools = self;
-    tools = tools.substr(0, tools.find_last_of(L'\\'));
-    source = tools.substr(0, tools.find_last_of(L'\\')) + L"\\dist\\Wiskcfg.exe";
-  }
+  if (source.empty()) source = timing::BuiltSettingsProgram();
   wchar_t path[MAX_PATH] = L"";
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_FAVORITES, nullptr, 0, path)))
     return Fail("no favourites folder");
@@ -386,11 +359,12 @@ int wmain(int argc, wchar_t** argv) {
   };
   std::printf(
       "%d shortcuts, %d reps, medians: changed OK %.0f ms, unchanged OK %.0f ms, floor %.0f ms\n",
-      count, reps, Median(times[Changed]), Median(times[Unchanged]), Median(times[Floored]));
+      count, reps, timing::Median(times[Changed]), timing::Median(times[Unchanged]),
+      timing::Median(times[Floored]));
   std::printf("changed OK / floor within a repetition: median %.3f (%.3f to %.3f)\n",
-              Median(ratios), spread(ratios).first, spread(ratios).second);
-  std::printf("(changed - unchanged OK) / floor: median %.3f (%.3f to %.3f)\n", Median(netRatios),
-              spread(netRatios).first, spread(netRatios).second);
+              timing::Median(ratios), spread(ratios).first, spread(ratios).second);
+  std::printf("(changed - unchanged OK) / floor: median %.3f (%.3f to %.3f)\n",
+              timing::Median(netRatios), spread(netRatios).first, spread(netRatios).second);
   // A flush waits for the disk, which other programs share: the fastest run of each is the one
   // least held up by them.
   const double fastChanged = spread(times[Changed]).first, fastFloor = spread(times[Floored]).first;

@@ -19,26 +19,9 @@
 #include "apps/wiskcfg/control_ids.h"
 #include "tools/process_time.h"
 #include "tools/started_window.h"
+#include "tools/timing.h"
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-// Waits until the window has drawn what is pending and answers a message.
-void Settle(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
-}
 
 struct Program {
   std::wstring path, windowClass;
@@ -57,17 +40,14 @@ HWND WaitForWindow(DWORD pid, const wchar_t* windowClass, HANDLE process) {
 
 bool Measure(Program& program, bool keep) {
   PROCESS_INFORMATION process{};
-  const double start = Now();
+  const double start = timing::Now();
   if (!timing::StartInItsFolder(program.path, process)) return false;
   HWND window = WaitForWindow(process.dwProcessId, program.windowClass.c_str(), process.hProcess);
-  const double shown = Now();
-  if (window) Settle(window);
-  const double answering = Now();
+  const double shown = timing::Now();
+  if (window) timing::Settle(window);
+  const double answering = timing::Now();
   const double processor = timing::ProcessorMs(process.dwProcessId);
-  TerminateProcess(process.hProcess, 3);
-  WaitForSingleObject(process.hProcess, 30000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  timing::EndProgram(process);
   if (!window) return false;
   if (keep) {
     program.shown.push_back(shown - start);
@@ -77,13 +57,6 @@ bool Measure(Program& program, bool keep) {
   std::fprintf(stderr, "  %ls: shown %.0f ms, drawn and answering %.0f ms, processor %.0f ms\n",
                program.path.c_str(), shown - start, answering - start, processor);
   return true;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -104,14 +77,10 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   if (programs.empty()) {
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring tools = self;
-    tools = tools.substr(0, tools.find_last_of(L'\\'));
-    const std::wstring top = tools.substr(0, tools.find_last_of(L'\\'));
     programs.push_back(
-        {top + L"\\dist\\Wiskcfg.exe", wisket::win32::kSettingsWindowClass, {}, {}, {}});
-    programs.push_back({tools + L"\\minimal_window.exe", L"WisketMinimalWindow", {}, {}, {}});
+        {timing::BuiltSettingsProgram(), wisket::win32::kSettingsWindowClass, {}, {}, {}});
+    programs.push_back(
+        {timing::ToolsFolder() + L"\\minimal_window.exe", L"WisketMinimalWindow", {}, {}, {}});
   }
   for (int r = -1; r < reps; ++r) {
     for (std::size_t k = 0; k < programs.size(); ++k) {
@@ -124,16 +93,17 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   const Program& last = programs.back();
-  const double base = Median(last.answering), baseProcessor = Median(last.processor);
+  const double base = timing::Median(last.answering),
+               baseProcessor = timing::Median(last.processor);
   std::printf("start to a drawn, answering window, medians of %d runs (ms)\n", reps);
   std::printf("%-40s %8s %10s %7s %10s %7s\n", "program", "shown", "answering", "ratio",
               "processor", "ratio");
   for (const Program& p : programs) {
-    const double answering = Median(p.answering), processor = Median(p.processor);
+    const double answering = timing::Median(p.answering), processor = timing::Median(p.processor);
     std::wstring name = p.path.substr(p.path.find_last_of(L'\\') + 1);
-    std::printf("%-40ls %8.1f %10.1f %7.2f %10.1f %7.2f\n", name.c_str(), Median(p.shown),
-                answering, base > 0 ? answering / base : 0.0, processor,
-                baseProcessor > 0 ? processor / baseProcessor : 0.0);
+    std::printf("%-40ls %8.1f %10.1f %7.2f %10.1f %7.2f\n", name.c_str(), timing::Median(p.shown),
+                answering, timing::Ratio(answering, base), processor,
+                timing::Ratio(processor, baseProcessor));
   }
   return 0;
 }

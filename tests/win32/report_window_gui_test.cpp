@@ -440,6 +440,18 @@ TEST_F(ReportWindowTest, SaveAsWritesTheVisibleRowsForASpreadsheetAndTheKeysWork
 
 // ---- The settings window's preview ------------------------------------------------------
 
+// Puts the stand-in cleaner that records how it was started into the folder and points it at
+// `log`, named `logName` in the temporary folder, with what an earlier run left there removed.
+void UseEchoingCleaner(const ProgramFolder& folder, const wchar_t* logName, std::wstring& log) {
+  ASSERT_TRUE(CopyFileW((FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\preview_echo.exe").c_str(),
+                        folder.Cleaner().c_str(), FALSE));
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  log = std::wstring(temp) + logName;
+  for (const wchar_t* end : {L"", L".set", L".ticks", L".quit"}) DeleteFileW((log + end).c_str());
+  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", log.c_str());
+}
+
 // Preview starts the cleaner (here a stand-in that records how it was started) on temporary
 // files that hold the window's unsaved option and unsaved tick; the user's settings file and
 // shortcut stay as they were, the window keeps what was entered, and the files go when the
@@ -448,18 +460,13 @@ TEST(SettingsPreview, HandsTheWindowAsItStandsToTheCleanerAndSavesNothing) {
   const std::string settings = " 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n";
   ProgramFolder folder(settings);
   ASSERT_TRUE(folder.ok());
-  ASSERT_TRUE(CopyFileW((FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\preview_echo.exe").c_str(),
-                        folder.Cleaner().c_str(), FALSE));
+  std::wstring log;
+  ASSERT_NO_FATAL_FAILURE(UseEchoingCleaner(folder, L"wisket-preview-echo.txt", log));
   const std::wstring fav = EmptyFavoritesFolder();
   ASSERT_FALSE(fav.empty());
   const std::string shortcut =
       "[InternetShortcut]\r\nURL=http://www.example.com/\r\n[Wisket]\r\nEx=Off\r\n";
   ASSERT_TRUE(WriteBytes(fav + L"\\Site.url", shortcut));
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring log = std::wstring(temp) + L"wisket-preview-echo.txt";
-  for (const wchar_t* end : {L"", L".set", L".ticks", L".quit"}) DeleteFileW((log + end).c_str());
-  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", log.c_str());
 
   Process settingsProgram = Process::Start(folder.SettingsProgram());
   HWND window =
@@ -523,13 +530,8 @@ TEST(SettingsPreview, HandsTheWindowAsItStandsToTheCleanerAndSavesNothing) {
 TEST(SettingsPreview, ClosingTheSettingsWindowDuringAPreviewRemovesItsFiles) {
   ProgramFolder folder(std::string(" 8 \r\nne\r\nhomepage|members\r\n100\r\n40\r\n"));
   ASSERT_TRUE(folder.ok());
-  ASSERT_TRUE(CopyFileW((FromUnixPath(Env(L"WISKET_TOOLS")) + L"\\preview_echo.exe").c_str(),
-                        folder.Cleaner().c_str(), FALSE));
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring log = std::wstring(temp) + L"wisket-preview-echo-close.txt";
-  for (const wchar_t* end : {L"", L".set", L".ticks", L".quit"}) DeleteFileW((log + end).c_str());
-  SetEnvironmentVariableW(L"WISKET_ECHO_LOG", log.c_str());
+  std::wstring log;
+  ASSERT_NO_FATAL_FAILURE(UseEchoingCleaner(folder, L"wisket-preview-echo-close.txt", log));
 
   Process settingsProgram = Process::Start(folder.SettingsProgram());
   HWND window =
