@@ -261,6 +261,7 @@ void TreePageWin32::LoadTree(const std::wstring& favoritesPath) {
   if (!tree_) return;  // the window closed during the fill
   items_.assign(static_cast<std::size_t>(model_.NodeCount()), nullptr);
   opened_.assign(static_cast<std::size_t>(model_.NodeCount()), false);
+  queued_.assign(static_cast<std::size_t>(model_.NodeCount()), false);
   HTREEITEM root = items_[FavoritesTree::kRoot] = InsertItem(FavoritesTree::kRoot, TVI_ROOT);
   InsertChildren(FavoritesTree::kRoot);
   if (root && model_.LastWalk().Bounded) InsertNote(root, shell_.LoadText(IDS_TREE_NOT_ALL_SHOWN));
@@ -307,7 +308,7 @@ void TreePageWin32::InsertNote(HTREEITEM root, const std::wstring& text) {
 }
 
 // A folder shows its button before its children are in; a shortcut with a local icon asks for
-// its picture when it is first drawn.
+// its picture when it is first drawn, and gets it soon after (QueueIcon).
 HTREEITEM TreePageWin32::InsertItem(int node, HTREEITEM parent) {
   const TreeNode& n = model_.Node(node);
   TVINSERTSTRUCTW insert{};
@@ -354,15 +355,51 @@ bool TreePageWin32::OnTreeNotify(NMHDR& header, LRESULT& result) {
     case TVN_GETDISPINFOW: {
       auto& info = reinterpret_cast<NMTVDISPINFOW&>(header);
       const int node = NodeOf(info.item.lParam);
-      if (node >= 0 && (info.item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))) {
-        info.item.iImage = info.item.iSelectedImage = model_.ShowImage(node);
-        info.item.mask |= TVIF_DI_SETITEM;  // the control keeps it and asks no more
-      }
+      if (node >= 0 && (info.item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+        info.item.iImage = info.item.iSelectedImage = QueueIcon(node);
       result = 0;
       return true;
     }
     default:
       return false;
+  }
+}
+
+// Loading an icon file takes far longer than drawing a row, so a folder of shortcuts opens
+// with the default picture and the icons of the rows drawn follow one after another, as the
+// window's other messages let them. The control keeps asking while the item is a callback;
+// the node is queued only once.
+int TreePageWin32::QueueIcon(int node) {
+  const auto at = static_cast<std::size_t>(node);
+  if (at < queued_.size() && !queued_[at]) {
+    queued_[at] = true;
+    iconQueue_.push_back(node);
+    if (!loadTimer_ && SetTimer(tree_, kLoadIconsTimer, USER_TIMER_MINIMUM, nullptr))
+      loadTimer_ = true;
+  }
+  return model_.Node(node).Image;
+}
+
+// A timer's message comes only when nothing else waits (a paint, a key, a click, a message
+// sent from elsewhere), so the rows are drawn and the window answers first. Each turn loads a
+// few icons, and stops early for what arrived meanwhile; the rows changed are drawn after it.
+void TreePageWin32::LoadQueuedIcons() {
+  for (int done = 0; tree_ && iconNext_ < iconQueue_.size() && done < kIconsPerTurn; ++done) {
+    if (done > 0 && HIWORD(GetQueueStatus(QS_INPUT | QS_SENDMESSAGE | QS_POSTMESSAGE)) != 0) break;
+    const int node = iconQueue_[iconNext_++];
+    HTREEITEM item = items_[static_cast<std::size_t>(node)];
+    if (!item) continue;
+    TVITEMW change{};
+    change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    change.hItem = item;
+    change.iImage = change.iSelectedImage = model_.ShowImage(node);
+    TreeView_SetItem(tree_, &change);
+  }
+  if (iconNext_ == iconQueue_.size()) {
+    iconQueue_.clear();
+    iconNext_ = 0;
+    if (tree_) KillTimer(tree_, kLoadIconsTimer);
+    loadTimer_ = false;
   }
 }
 
@@ -458,6 +495,10 @@ LRESULT CALLBACK TreePageWin32::TreeProc(HWND window, UINT message, WPARAM wPara
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     self->tree_ = nullptr;
     return CallWindowProcW(own, window, message, wParam, lParam);
+  }
+  if (message == WM_TIMER && wParam == kLoadIconsTimer) {
+    self->LoadQueuedIcons();
+    return 0;
   }
   HTREEITEM item = self->tree_ ? self->GestureItem(message, wParam, lParam) : nullptr;
   const UINT before = item ? self->BeforeToggle(item) : 0;

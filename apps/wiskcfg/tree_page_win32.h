@@ -69,11 +69,18 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   int NodeOf(LPARAM param) const;
   // Answers the tree's requests; false for a notification left to the parent.
   bool OnTreeNotify(NMHDR& header, LRESULT& result);
+  // The picture of a shortcut whose local icon is not loaded yet: the default one for now, and
+  // its icon queued for when the window has nothing else to do.
+  int QueueIcon(int node);
+  // Loads a few queued icons and shows them on their rows; the timer stops once none is left.
+  void LoadQueuedIcons();
 
   static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   static constexpr DWORD kAnswerEveryMs = 30;
+  static constexpr UINT_PTR kLoadIconsTimer = 0x5749;  // the tree's timer for the icons
+  static constexpr int kIconsPerTurn = 8;
 
   FavoritesTree model_;
   Shell& shell_;
@@ -87,6 +94,10 @@ class TreePageWin32 final : public TreePage, private IconLoader {
   std::vector<std::pair<std::wstring, int>> iconFiles_;
   std::vector<HTREEITEM> items_;  // by node index; null until the node is in the control
   std::vector<bool> opened_;      // by node index: its children are in the control
+  std::vector<bool> queued_;      // by node index: its icon waits in iconQueue_ or is shown
+  std::vector<int> iconQueue_;    // nodes drawn before their icon was loaded, in that order
+  std::size_t iconNext_ = 0;      // the first of iconQueue_ not loaded yet
+  bool loadTimer_ = false;        // kLoadIconsTimer runs
 };
 
 }  // namespace wisket::win32

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,12 +224,14 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
                {L"Shop", kOn},
                {L"Dir.url", kOn},
                {L"Empty", kOff}});
-  // Images: the local icon file has an image of its own (after the three fixed ones); the
-  // web icon shows the web page picture, folders the folder picture.
+  // Images: the local icon file has an image of its own (after the three fixed ones) once it
+  // is loaded, after the row's first paint; the web icon shows the web page picture, folders
+  // the folder picture.
   EXPECT_EQ(remote.Image(root), 0);
   EXPECT_EQ(remote.Image(items[L"News"]), 1);
   EXPECT_EQ(remote.Image(items[L"Blog"]), 2);
-  EXPECT_EQ(remote.Image(items[L"Example"]), 3);
+  EXPECT_TRUE(WaitFor([&] { return remote.Image(items[L"Example"]) == 3; }, 5000))
+      << remote.Image(items[L"Example"]);
 
   // Untick shortcuts with Space. The partly ticked folder ticks whole, and unticks whole; its
   // tick goes down to both shortcuts.
@@ -369,6 +372,7 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
     waitTicked(path, false);
   // Its local icon is shown once its folder is open: an image of its own, after the fixed
   // three and apart from the other icon file's.
+  EXPECT_TRUE(WaitFor([&] { return remote.Image(items[L"News\\Local\\Town"]) >= 3; }, 5000));
   const int townImage = remote.Image(items[L"News\\Local\\Town"]);
   EXPECT_GE(townImage, 3);
   EXPECT_NE(townImage, remote.Image(items[L"Example"]));
@@ -396,6 +400,37 @@ TEST_F(WiskcfgTreeGuiTest, TicksGivenToCollapsedFoldersReachTheirChildrenAndEver
 
 // A settings file that cannot be written keeps the window, with the tree's ticks, and no mark
 // is written before the settings are; the second OK, once the file can be written, writes both.
+// A folder of many shortcuts with icon files of their own opens before their icons are in; the
+// icons then come in over several turns, every file loaded once: one image each, following the
+// fixed three and the root's icon.
+TEST_F(WiskcfgTreeGuiTest, TheIconsOfAnOpenedFolderAllArriveEachLoadedOnce) {
+  constexpr int kCount = 15;
+  ASSERT_TRUE(MakeFolders(fav + L"\\Many"));
+  for (int i = 0; i < kCount; ++i) {
+    const std::wstring file = fav + L"\\Icon\\many" + std::to_wstring(i) + L".ico";
+    ASSERT_TRUE(WriteBytes(file, IconFileBytes(10 * i, 200 - 10 * i, 90)));
+    Add(L"Many\\Site" + std::to_wstring(i) + L".url", "http://many.example.org/",
+        "IconFile=" + Ansi(file) + "\r\nIconIndex=0\r\n");
+  }
+  Process cfg;
+  ASSERT_NO_FATAL_FAILURE(StartOnFavoritesPage(cfg));
+  RemoteTree& remote = *page.remote;
+  std::map<std::wstring, HTREEITEM> items = page.Items();
+  ASSERT_EQ(items.count(L"Many"), 1u);
+  SendMessageW(page.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(items[L"Many"]));
+  remote.Collect(page.root, L"", items);
+  std::set<int> images;
+  auto allIn = [&] {
+    images = {remote.Image(items[L"Example"])};
+    for (int i = 0; i < kCount; ++i)
+      images.insert(remote.Image(items[L"Many\\Site" + std::to_wstring(i)]));
+    return images.size() == kCount + 1 && *images.begin() == 3 && *images.rbegin() == 3 + kCount;
+  };
+  EXPECT_TRUE(WaitFor(allIn, 5000)) << images.size() << " images, up to " << *images.rbegin();
+  PostMessageW(page.window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(cfg.WaitForExit(30000).has_value());
+}
+
 // A link named Icon at the favourites folder's top may lead anywhere: the tree shows nothing of
 // it, and OK writes no mark into what lies behind it.
 // A shortcut that names a library and an icon index shows that icon of the library, the icon the
@@ -423,7 +458,8 @@ TEST_F(WiskcfgTreeGuiTest, AShortcutShowsTheIconAtItsIconIndex) {
   ASSERT_EQ(items.count(L"Library"), 1u);
   std::optional<RECT> text = remote.TextRect(items[L"Library"]);
   ASSERT_TRUE(text.has_value());
-  EXPECT_GE(remote.Image(items[L"Library"]), 3) << "an image of its own";
+  EXPECT_TRUE(WaitFor([&] { return remote.Image(items[L"Library"]) >= 3; }, 5000))
+      << "an image of its own";
   // The row left of the text holds the check box and the picture.
   const RECT row{0, text->top - 2, text->left, text->bottom + 2};
   auto fewest = [&](const std::vector<DWORD>& picture) {
