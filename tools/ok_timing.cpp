@@ -98,24 +98,6 @@ double Floor(const std::wstring& favorites, int count) {
   return timing::Now() - t;
 }
 
-struct IdSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND hwnd, LPARAM p) {
-  auto* s = reinterpret_cast<IdSearch*>(p);
-  if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
-  s->found = hwnd;
-  return FALSE;
-}
-
-HWND ChildById(HWND window, int id) {
-  IdSearch s{id, nullptr};
-  EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 bool Answers(HWND window) {
   DWORD_PTR answer = 0;
   return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer) != 0;
@@ -137,9 +119,11 @@ double TimeOk(const std::wstring& program, int count, bool untick) {
   double elapsed = -1;
   HWND window =
       timing::WaitForTopWindow(process.dwProcessId, wisket::win32::kSettingsWindowClass, nullptr);
-  HWND tabs =
-      window ? ChildById(window, wisket::win32::ControlId(wisket::Ctl::TabStrip1)) : nullptr;
-  HWND tree = window ? ChildById(window, wisket::win32::ControlId(wisket::Ctl::trvBm)) : nullptr;
+  HWND tabs = window
+                  ? timing::FindChildById(window, wisket::win32::ControlId(wisket::Ctl::TabStrip1))
+                  : nullptr;
+  HWND tree = window ? timing::FindChildById(window, wisket::win32::ControlId(wisket::Ctl::trvBm))
+                     : nullptr;
   if (tabs && tree) {
     SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
     const bool filled = WaitFor(
@@ -161,7 +145,7 @@ double TimeOk(const std::wstring& program, int count, bool untick) {
     }
     if (ready && Answers(window)) {
       const double t = timing::Now();
-      PostMessageW(ChildById(window, IDOK), BM_CLICK, 0, 0);
+      PostMessageW(timing::FindChildById(window, IDOK), BM_CLICK, 0, 0);
       if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
         elapsed = timing::Now() - t;
     }

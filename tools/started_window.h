@@ -83,4 +83,23 @@ inline HWND WaitForTopWindow(DWORD pid, const wchar_t* className, const wchar_t*
   return nullptr;
 }
 
+struct ChildIdSearch {
+  int id;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchChildId(HWND hwnd, LPARAM p) {
+  auto* s = reinterpret_cast<ChildIdSearch*>(p);
+  if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+// The first window below `window`, at any depth, with that control id, or null.
+inline HWND FindChildById(HWND window, int id) {
+  ChildIdSearch s{id, nullptr};
+  EnumChildWindows(window, MatchChildId, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 }  // namespace timing

@@ -599,27 +599,7 @@ HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text) {
   return nullptr;
 }
 
-namespace {
-
-struct SearchById {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchId(HWND hwnd, LPARAM param) {
-  auto* search = reinterpret_cast<SearchById*>(param);
-  if (GetDlgCtrlID(hwnd) != search->id) return TRUE;
-  search->found = hwnd;
-  return FALSE;
-}
-
-}  // namespace
-
-HWND FindDescendantById(HWND window, int id) {
-  SearchById search{id, nullptr};
-  EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND FindDescendantById(HWND window, int id) { return timing::FindChildById(window, id); }
 
 namespace {
 
