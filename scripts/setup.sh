@@ -10,7 +10,7 @@ pkgs=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-i686-posix binutils-mingw-w64-i686
       g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
       wine wine32:i386 wine64 xvfb x11-apps imagemagick fonts-ipafont-gothic fonts-dejavu-core
-      fonts-liberation
+      fonts-liberation python3
       clang libclang-rt-14-dev clang-format clang-tidy locales fp-utils)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 
