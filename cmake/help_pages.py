@@ -167,7 +167,8 @@ def main():
                       '<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n'
                       "<title>%s</title>\n<style>\n%s</style>\n</head>\n<body>\n<h1>%s</h1>\n"
                       "%s\n<p>%s</p>\n</body></html>\n" % (
-                          language, html.escape(title), STYLE, html.escape(title),
+                          language, html.escape(title, quote=False), STYLE,
+                          html.escape(title, quote=False),
                           page.convert(lines), " ".join(links)))
         print("%s\t%s" % (name, title))
 
