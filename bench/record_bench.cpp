@@ -3,9 +3,12 @@
 // links): the survey and the widening without a record and with one, then the report table
 // made over the record, sorted by every column, filtered and searched.
 //
+// The record keeps its rows and addresses in a scratch file mapped into memory, as the Windows
+// program does (bench/file_scratch.h): they are the system's file cache, not the heap.
+//
 // Printed at the end: the record's and the table's time against the decisions' own, the
-// slowest sort, and the bytes per entry the record and the table add to the survey's peak (the
-// record's rows, its addresses and the table's orders apart).
+// slowest sort, the bytes per entry the record adds to the survey's heap peak, the bytes per
+// entry of its scratch file (its rows and addresses), and the table's orders.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "bench/counting_allocator.h"
+#include "bench/file_scratch.h"
 #include "bench/survey_cache.h"
 #include "bench/survey_run.h"
 #include "doubles/memory_platform.h"
@@ -44,7 +48,7 @@ struct Figures {
   double sorts[kReportColumns] = {};
   double filter = 0, search = 0;
   double peakPlain = 0, peakRecorded = 0, tableBytes = 0;
-  double rowBytes = 0, textBytes = 0;
+  double scratchBytes = 0, heapChunkBytes = 0;
 };
 std::map<int, Figures> gFigures;
 
@@ -85,11 +89,11 @@ void BM_Record(benchmark::State& st) {
       double peak = 0;
       f.decide = std::min(f.decide, Decide(cache, nullptr, peak));
       f.peakPlain = peak;
-      RunRecord record(true);
+      RunRecord record(true, std::make_unique<bench::FileScratch>());
       f.decideRecorded = std::min(f.decideRecorded, Decide(cache, &record, peak));
       f.peakRecorded = peak;
-      f.rowBytes = static_cast<double>(record.RowBytes());
-      f.textBytes = static_cast<double>(record.TextBytes());
+      f.scratchBytes = static_cast<double>(record.ScratchBytes());
+      f.heapChunkBytes = static_cast<double>(record.ChunkBytes() - record.ScratchBytes());
 
       testing::MemoryShell shell;
       const std::size_t base = bench::StartCounting();
@@ -140,8 +144,10 @@ int main(int argc, char** argv) {
     }
     std::printf("  slowest sort %.3f s (goal at most 1 s)\n", slowest);
     std::printf("  filter deleted %.3f s, search %.3f s\n", f.filter, f.search);
-    std::printf("  bytes per entry over the survey's peak: %.1f (rows %.1f, addresses %.1f)\n",
-                (f.peakRecorded - f.peakPlain) / n, f.rowBytes / n, f.textBytes / n);
+    std::printf("  heap bytes per entry over the survey's peak: %.1f (goal at most 16)\n",
+                (f.peakRecorded - f.peakPlain) / n);
+    std::printf("  scratch file (rows and addresses): %.1f bytes per entry, %.1f on the heap\n",
+                f.scratchBytes / n, f.heapChunkBytes / n);
     std::printf("  the table's orders: %.1f bytes per entry\n", f.tableBytes / n);
   }
   return 0;

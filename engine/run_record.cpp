@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace wisket {
 
@@ -67,59 +68,90 @@ std::wstring FromExact(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// The exponent of the power of two at or below n (n at least 1).
+unsigned FloorLog2(std::size_t n) {
+  unsigned shift = 0;
+  while (n >> (shift + 1) != 0) ++shift;
+  return shift;
+}
+
+}  // namespace
+
+char* RunRecord::ChunkSource::New(std::size_t bytes) {
+  if (scratch_ && !spent_) {
+    if (void* chunk = scratch_->NewChunk(bytes)) {
+      scratchBytes_ += bytes;
+      return static_cast<char*>(chunk);
+    }
+    spent_ = true;  // what it gave stays, as the record keeps the scratch to its end
+  }
+  heap_.emplace_back(new char[bytes]);
+  heapBytes_ += bytes;
+  return heap_.back().get();
+}
+
+RunRecord::RowBlocks::RowBlocks(ChunkSource& chunks, std::size_t blockBytes)
+    : chunks_(chunks),
+      shift_(FloorLog2(std::max<std::size_t>(blockBytes / sizeof(Row), 1))),
+      mask_((std::size_t{1} << shift_) - 1) {}
+
 void RunRecord::RowBlocks::Push(const Row& row) {
-  if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back();
-  blocks_.back().push_back(row);
+  if ((size_ & mask_) == 0)
+    blocks_.push_back(
+        static_cast<Row*>(static_cast<void*>(chunks_.New((mask_ + 1) * sizeof(Row)))));
+  new (&blocks_.back()[size_ & mask_]) Row(row);
   ++size_;
 }
 
-std::size_t RunRecord::RowBlocks::Bytes() const {
-  std::size_t bytes = 0;
-  for (const auto& block : blocks_) bytes += block.capacity() * sizeof(Row);
-  return bytes;
-}
+RunRecord::TextPool::TextPool(ChunkSource& chunks, std::size_t largest)
+    : chunks_(chunks), shift_(std::min(FloorLog2(std::max<std::size_t>(largest, 16)), 30U)) {}
 
 std::uint32_t RunRecord::TextPool::Add(std::string_view bytes) {
-  constexpr std::uint32_t kLengthBytes = 4;
-  bytes = bytes.substr(0, kChunk - kLengthBytes);
+  constexpr std::uint32_t kLengthBytes = 5;
+  const std::uint32_t largest = std::uint32_t{1} << shift_;
+  bytes = bytes.substr(0, largest - kLengthBytes);
   auto length = static_cast<std::uint32_t>(bytes.size());
-  std::size_t need = 1;
+  std::uint32_t need = 1;
   for (std::uint32_t rest = length >> 7; rest != 0; rest >>= 7) ++need;
   need += length;
-  if (chunks_.empty() || kChunk - chunks_.back().size() < need) chunks_.emplace_back();
-  std::vector<char>& chunk = chunks_.back();
-  // Grown by doubling up to the chunk's size and no further, so a full chunk holds no slack.
-  if (chunk.size() + need > chunk.capacity())
-    chunk.reserve(
-        std::min<std::size_t>(kChunk, std::max(chunk.size() + need, 2 * chunk.capacity())));
-  const auto where = static_cast<std::uint32_t>((chunks_.size() - 1) << kShift) |
-                     static_cast<std::uint32_t>(chunk.size());
+  if (held_.empty() || held_.back().Size - held_.back().Used < need) {
+    constexpr std::uint32_t kFirst = 64 * 1024;
+    std::uint32_t size = held_.empty() ? kFirst : 2 * held_.back().Size;
+    while (size < need) size *= 2;
+    size = std::min(size, largest);
+    held_.push_back({chunks_.New(size), 0, size});
+  }
+  Chunk& chunk = held_.back();
+  const auto where = static_cast<std::uint32_t>((held_.size() - 1) << shift_) | chunk.Used;
+  char* out = chunk.Data + chunk.Used;
   // The length in 7-bit groups, low first, each but the last with its high bit set.
   do {
-    chunk.push_back(static_cast<char>((length & 0x7F) | (length > 0x7F ? 0x80 : 0)));
+    *out++ = static_cast<char>((length & 0x7F) | (length > 0x7F ? 0x80 : 0));
     length >>= 7;
   } while (length != 0);
-  chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+  std::copy(bytes.begin(), bytes.end(), out);
+  chunk.Used += need;
   return where;
 }
 
 std::string_view RunRecord::TextPool::At(std::uint32_t where) const {
-  const std::vector<char>& chunk = chunks_[where >> kShift];
-  std::size_t at = where & (kChunk - 1);
+  const char* at = held_[where >> shift_].Data + (where & ((std::uint32_t{1} << shift_) - 1));
   std::uint32_t length = 0;
   for (int shift = 0;; shift += 7) {
-    const auto b = static_cast<unsigned char>(chunk[at++]);
+    const auto b = static_cast<unsigned char>(*at++);
     length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) break;
   }
-  return {chunk.data() + at, length};
+  return {at, length};
 }
 
-std::size_t RunRecord::TextPool::Bytes() const {
-  std::size_t bytes = 0;
-  for (const std::vector<char>& chunk : chunks_) bytes += chunk.capacity();
-  return bytes;
-}
+RunRecord::RunRecord(bool preview, std::unique_ptr<Scratch> scratch, RecordChunkSizes sizes)
+    : preview_(preview),
+      chunks_(std::move(scratch)),
+      rows_(chunks_, sizes.RowBytes),
+      text_(chunks_, sizes.TextBytes) {}
 
 std::uint32_t RunRecord::AddText(const std::wstring& text) {
   std::string bytes;

@@ -5,13 +5,17 @@
 // A run without a report holds no record (RunState::Record is null) and pays nothing. With one,
 // an entry costs 16 bytes of codes (kind, reason, the index of what the reason names, size,
 // last use) plus its address as UTF-8; the texts of the reasons are formed only when shown.
+// Those rows and addresses, the bulk of a record, are kept in chunks of a scratch when the
+// record is given one, and on the heap when not (or once the scratch has no more to give).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/scratch.h"
 #include "platform/url_cache.h"
 
 namespace wisket {
@@ -56,6 +60,13 @@ constexpr bool Deletes(Reason r) { return r <= Reason::OtherKind; }
 
 inline constexpr std::uint32_t kNoDetail = 0xFFFFFF;
 
+// The sizes of the chunks a record keeps its rows and addresses in: the rows' a power of two
+// times a row, the addresses' a power of two (their first chunks smaller, doubling up to it).
+struct RecordChunkSizes {
+  std::size_t RowBytes = std::size_t{1} << 20;
+  std::size_t TextBytes = std::size_t{1} << 22;
+};
+
 class RunRecord {
  public:
   struct Favorite {
@@ -76,7 +87,12 @@ class RunRecord {
   };
   static_assert(sizeof(Row) == 16);
 
-  explicit RunRecord(bool preview = false) : preview_(preview) {}
+  explicit RunRecord(bool preview = false, std::unique_ptr<Scratch> scratch = nullptr,
+                     RecordChunkSizes sizes = {});
+  // Its parts point into its chunks, so a record stays where it was made.
+  RunRecord(const RunRecord&) = delete;
+  RunRecord& operator=(const RunRecord&) = delete;
+  ~RunRecord() = default;
 
   bool Preview() const { return preview_; }
   void SetFavoritesFolder(std::wstring folder) { favoritesFolder_ = std::move(folder); }
@@ -132,9 +148,10 @@ class RunRecord {
   std::wstring Note(std::uint32_t i) const;
   // The full size of a row's entry (the row keeps at most 4 GiB).
   std::uint64_t SizeOf(std::size_t i) const;
-  // The bytes the record holds beyond its rows (texts, notes, favourites), for the benchmark.
-  std::size_t TextBytes() const { return text_.Bytes() + notes_.capacity(); }
-  std::size_t RowBytes() const { return rows_.Bytes(); }
+  // The bytes of the rows' and the addresses' chunks, and how many of them are in the
+  // scratch (the rest on the heap), for the benchmark and the tests.
+  std::size_t ChunkBytes() const { return chunks_.Bytes(); }
+  std::size_t ScratchBytes() const { return chunks_.ScratchBytes(); }
 
  private:
   std::uint32_t AddText(const std::wstring& text);
@@ -159,34 +176,58 @@ class RunRecord {
   std::size_t walkFolders_ = 0, walkEntries_ = 0;
   std::wstring favoritesFolder_;
   std::int32_t cacheDays_ = 0, cookieDays_ = 0;
+  // Where the rows' and the addresses' chunks come from: the scratch while it gives them; once
+  // it gives none, the heap for the rest of the record (the scratch is not asked again).
+  class ChunkSource {
+   public:
+    explicit ChunkSource(std::unique_ptr<Scratch> scratch) : scratch_(std::move(scratch)) {}
+    char* New(std::size_t bytes);
+    std::size_t Bytes() const { return scratchBytes_ + heapBytes_; }
+    std::size_t ScratchBytes() const { return scratchBytes_; }
+
+   private:
+    std::unique_ptr<Scratch> scratch_;
+    std::vector<std::unique_ptr<char[]>> heap_;
+    bool spent_ = false;
+    std::size_t scratchBytes_ = 0, heapBytes_ = 0;
+  };
   // Rows in blocks of a fixed size: growing never copies what is held, so the rows cost their
   // 16 bytes each and at most one block besides, at any moment.
   class RowBlocks {
    public:
+    RowBlocks(ChunkSource& chunks, std::size_t blockBytes);
     std::size_t Size() const { return size_; }
-    Row& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
-    const Row& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    Row& operator[](std::size_t i) { return blocks_[i >> shift_][i & mask_]; }
+    const Row& operator[](std::size_t i) const { return blocks_[i >> shift_][i & mask_]; }
     void Push(const Row& row);
-    std::size_t Bytes() const;
 
    private:
-    static constexpr std::size_t kShift = 16, kBlock = std::size_t{1} << kShift;
-    std::vector<std::vector<Row>> blocks_;  // each full but the last
+    ChunkSource& chunks_;
+    unsigned shift_ = 0;
+    std::size_t mask_ = 0;
+    std::vector<Row*> blocks_;  // each full but the last
     std::size_t size_ = 0;
   };
-  // The addresses, each with its length in front, in chunks of at most 4 MiB (only the last one
-  // grows); a row's Text is the chunk's number (high 10 bits) and the place in it. An address
-  // longer than a chunk (no cache holds one) is kept cut to the chunk's size.
+  // The addresses, each with its length in front, in chunks that double from 64 KiB up to the
+  // largest size (2^shift bytes) and no further; a row's Text is the chunk's number (the high
+  // 32 - shift bits) and the place in it. An address longer than the largest chunk (no cache
+  // holds one) is kept cut to that size.
   class TextPool {
    public:
+    TextPool(ChunkSource& chunks, std::size_t largest);
     std::uint32_t Add(std::string_view bytes);
     std::string_view At(std::uint32_t where) const;
-    std::size_t Bytes() const;
 
    private:
-    static constexpr std::uint32_t kShift = 22, kChunk = std::uint32_t{1} << kShift;
-    std::vector<std::vector<char>> chunks_;
+    struct Chunk {
+      char* Data;
+      std::uint32_t Used, Size;
+    };
+    ChunkSource& chunks_;
+    unsigned shift_ = 0;
+    std::vector<Chunk> held_;
   };
+  ChunkSource chunks_;
   RowBlocks rows_;
   TextPool text_;
   std::vector<Favorite> favorites_;

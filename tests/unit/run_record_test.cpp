@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doubles/memory_platform.h"
+#include "doubles/memory_scratch.h"
 #include "engine/cache_survey.h"
 #include "engine/cleaner.h"
 #include "engine/report_table.h"
@@ -16,6 +17,10 @@ namespace wisket {
 namespace {
 
 using testing::MemoryPlatform;
+using testing::MemoryScratch;
+
+// Chunks far smaller than the runs' data, so that each record here spans many of them.
+constexpr RecordChunkSizes kSmallChunks{8 * sizeof(RunRecord::Row), 512};
 
 constexpr std::uint32_t kNormal = 0x1, kCookie = 0x100000, kHistory = 0x200000, kOther = 0x4;
 constexpr std::uint64_t kOld = 1, kNever = ~0ULL;
@@ -36,7 +41,8 @@ struct RecordedRun {
     std::uint64_t expires = kNever;
   };
 
-  explicit RecordedRun(std::uint8_t flags, bool preview = false) : record(preview) {
+  explicit RecordedRun(std::uint8_t flags, bool preview = false)
+      : record(preview, std::make_unique<MemoryScratch>(), kSmallChunks) {
     settings.Flags = flags;
     settings.CacheDays = 8;
     settings.CookieDays = 9;
@@ -337,13 +343,56 @@ TEST(RunRecord, KeepsAddressesExactlyAndSizesAndTimesAsTheCacheGaveThem) {
   EXPECT_EQ(table->Address(0), record.Address(0));
 }
 
+// The rows and addresses go to the scratch's chunks while it gives them, and to the heap once it
+// gives none (the scratch is not asked again): either way every row and address is kept, the
+// addresses longer than a chunk's first size and those of several length bytes too.
+TEST(RunRecord, KeepsEveryRowAndAddressWhetherTheScratchGivesAllChunksSomeOrNone) {
+  auto address = [](int i) {
+    return L"http://h" + std::to_wstring(i) + L".example/" +
+           std::wstring(i == 10 ? 150'000 : i % 300, i % 2 ? L'\u65e5' : L'p');
+  };
+  constexpr RecordChunkSizes kSizes{64 * sizeof(RunRecord::Row), std::size_t{1} << 20};
+  for (const std::size_t refuseFrom : {0, 1, 3, 40}) {
+    SCOPED_TRACE(refuseFrom);
+    auto owned = std::make_unique<MemoryScratch>();
+    MemoryScratch& scratch = *owned;
+    scratch.refuseFrom = refuseFrom;
+    RunRecord record(false, std::move(owned), kSizes);
+    UrlCacheEntry e;
+    for (int i = 0; i < 3000; ++i) {
+      e.SourceUrl = address(i);
+      e.Size = static_cast<std::uint64_t>(i) * 1000;
+      e.LastAccessTime = static_cast<std::uint64_t>(i) * 600000000ULL;
+      record.Entry(e, i % 3 ? EntryKind::Temporary : EntryKind::Cookie,
+                   i % 3 ? Reason::NoFavorite : Reason::CookieRecent);
+    }
+    ASSERT_EQ(record.Count(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+      ASSERT_EQ(record.Address(i), address(i)) << i;
+      ASSERT_EQ(record.SizeOf(i), static_cast<std::uint64_t>(i) * 1000) << i;
+      ASSERT_EQ(record.At(i).LastUsedMinutes, static_cast<std::uint32_t>(i)) << i;
+      ASSERT_EQ(record.At(i).Kind(), i % 3 ? EntryKind::Temporary : EntryKind::Cookie) << i;
+    }
+    std::size_t given = 0;
+    for (const std::size_t bytes : scratch.given) given += bytes;
+    EXPECT_EQ(record.ScratchBytes(), given);
+    if (refuseFrom == 0) {
+      EXPECT_GT(scratch.given.size(), 50u);
+      EXPECT_EQ(record.ChunkBytes(), given);
+    } else {
+      EXPECT_EQ(scratch.asked, refuseFrom);
+      EXPECT_GT(record.ChunkBytes(), given);
+    }
+  }
+}
+
 // The widening's steps wait for one pass over the rows, at its end or whenever they outgrow
 // their room; either way each row is changed by the steps of its own address, in their order,
 // whatever the row's kind.
 TEST(RunRecord, WideningChangesTheRowsOfEachAddressInOrderWhetherFewOrManySteps) {
   for (const int taken : {3, 2000}) {
     SCOPED_TRACE(taken);
-    RunRecord record;
+    RunRecord record(false, std::make_unique<MemoryScratch>(), kSmallChunks);
     record.AddFavorite(L"C:\\Fav\\a.url", L"http://www.a.example/", L"www.a.example",
                        L"http://www.a.example", L"Visited: u@http://www.a.example");
     UrlCacheEntry e;
