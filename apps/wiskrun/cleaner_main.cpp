@@ -12,6 +12,7 @@
 #include "engine/run_record.h"
 #include "platform/text_ids.h"
 #include "platform/win32/error.h"
+#include "platform/win32/scratch.h"
 #include "support/messages.h"
 #include "support/ticks_file.h"
 
@@ -153,7 +154,8 @@ UINT CleanerMain(HINSTANCE instance, Win32Platform& platform, Platform& sys, Run
       return logOnly(o, *failed, kExitSettingsFailed);
 
   std::unique_ptr<RunRecord> record;
-  if (o.Records()) record = std::make_unique<RunRecord>(o.Preview);
+  if (o.Records())
+    record = std::make_unique<RunRecord>(o.Preview, std::make_unique<Win32Scratch>());
 
   QuietView quiet;
   std::optional<ProgressWindow> window;

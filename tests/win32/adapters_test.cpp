@@ -2,9 +2,11 @@
 // only the real adapters can show (agreement with CompareStringW, the clock against the system
 // clock, the shell's services).
 #include <cstdlib>
+#include <memory>
 
 #include "doubles/fault_wrappers.h"
 #include "platform/replacement_copy.h"
+#include "platform/win32/scratch.h"
 #include "platform/win32/win32_platform.h"
 #include "support/settings_file.h"
 #include "tests/contract/contracts.h"
@@ -533,6 +535,55 @@ TEST(Win32Shell, StartProgramTakesTheFullPathOnly) {
 TEST(Win32Shell, LoadTextOfAnUnknownIdIsEmpty) {
   win32::Win32Shell shell;
   EXPECT_EQ(shell.LoadText(4711), L"");
+}
+
+// ---- Scratch ----
+
+TEST(Win32Scratch, ChunksLiveInOneTemporaryFileThatGoesWithTheScratch) {
+  const std::wstring folder = TempFolder() + L"wisket-scratch-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(GetTickCount()) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  {
+    // TMP comes first to GetTempPathW.
+    const wintest::ScopedEnv temp(L"TMP", folder.c_str());
+    auto scratch = std::make_unique<win32::Win32Scratch>();
+    EXPECT_TRUE(wintest::FilesIn(folder).empty()) << "no file before the first chunk";
+    // A small chunk takes a whole unit of the granularity; the second lies past the first's view.
+    auto* first = static_cast<unsigned char*>(scratch->NewChunk(100));
+    auto* second = static_cast<unsigned char*>(scratch->NewChunk(200 * 1024));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (std::size_t i = 0; i < 64 * 1024; ++i) first[i] = static_cast<unsigned char>(i % 251);
+    for (std::size_t i = 0; i < 256 * 1024; ++i) second[i] = static_cast<unsigned char>(i % 241);
+    bool same = true;
+    for (std::size_t i = 0; i < 64 * 1024; ++i) same = same && first[i] == i % 251;
+    for (std::size_t i = 0; i < 256 * 1024; ++i) same = same && second[i] == i % 241;
+    EXPECT_TRUE(same) << "each chunk reads back what was written to it";
+
+    const auto files = wintest::FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(folder + files.begin()->first, scratch->Path());
+    EXPECT_EQ(files.begin()->second, 320u * 1024);
+    // Only the scratch's own handle opens it. (Its temporary attribute is not read here: Wine
+    // keeps no such attribute on the files it makes.)
+    HANDLE other = CreateFileW(scratch->Path().c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+
+    scratch.reset();
+    EXPECT_TRUE(wintest::FilesIn(folder).empty()) << "the file goes with the scratch";
+  }
+  {
+    // A temp folder that is not there: no chunk, and nothing made.
+    const wintest::ScopedEnv temp(L"TMP", (folder + L"missing\\").c_str());
+    win32::Win32Scratch scratch;
+    EXPECT_EQ(scratch.NewChunk(64 * 1024), nullptr);
+    EXPECT_EQ(GetFileAttributesW((folder + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "the folder is left empty";
 }
 
 }  // namespace

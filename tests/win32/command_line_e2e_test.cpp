@@ -221,6 +221,33 @@ TEST_F(CommandLineE2eTest, ReportAndLogAgreeWithWhatIsGone) {
   EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCompleted));
 }
 
+// While the report is open its record's bulk is in one temporary file of the temp folder, and
+// the file goes with the program, whether its window ends it or it is killed.
+TEST_F(CommandLineE2eTest, TheReportsTemporaryFileGoesWithTheProgramHoweverItEnds) {
+  Seed();
+  ProgramFolder folder(kSettings);
+  ASSERT_TRUE(folder.ok());
+  const std::wstring temp = folder.File(L"temp") + L"\\";
+  ASSERT_TRUE(MakeFolders(temp));
+  const ScopedEnv tmp(L"TMP", temp.c_str());
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "closed");
+    Process run = Process::StartWith(folder.Cleaner(), L"/preview");
+    HWND report = WaitForTopLevel(run.pid(), kReportClass, nullptr, 120000, true);
+    ASSERT_NE(report, nullptr) << "no report window";
+    const auto files = FilesIn(temp);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->first.rfind(L"wsk", 0), 0u) << Narrow(files.begin()->first);
+    if (killed) {
+      run.Kill();
+    } else {
+      PostMessageW(report, WM_CLOSE, 0, 0);
+      EXPECT_EQ(run.WaitForExit(20000), std::optional<DWORD>(kCompleted));
+    }
+    EXPECT_TRUE(WaitFor([&] { return FilesIn(temp).empty(); }, 20000)) << "the file stayed";
+  }
+}
+
 TEST_F(CommandLineE2eTest, QuietRunsSayEverythingByTheirExitCode) {
   const std::wstring witness = L"http://witness.example/x.gif";
   struct Case {

@@ -158,6 +158,14 @@ std::wstring Env(const wchar_t* name) {
   return value;
 }
 
+ScopedEnv::ScopedEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
+  had_ = GetEnvironmentVariableW(name, nullptr, 0) != 0;
+  old_ = Env(name);
+  SetEnvironmentVariableW(name, value);
+}
+
+ScopedEnv::~ScopedEnv() { SetEnvironmentVariableW(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+
 std::wstring FromUnixPath(const std::wstring& unixPath) {
   std::wstring path = L"Z:" + unixPath;
   std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -247,6 +255,19 @@ std::optional<std::string> ReadBytes(const std::wstring& path) {
 
 bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::map<std::wstring, std::uint64_t> FilesIn(const std::wstring& folder) {
+  std::map<std::wstring, std::uint64_t> files;
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files[found.cFileName] = std::uint64_t{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return files;
 }
 
 bool MakeFolders(const std::wstring& path) {

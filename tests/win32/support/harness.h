@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,19 @@ namespace wisket::wintest {
 
 // An environment variable, or empty when unset.
 std::wstring Env(const wchar_t* name);
+// Sets an environment variable (null: unsets it) for this process and the programs it starts,
+// while it lives; the old value comes back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const wchar_t* name, const wchar_t* value);
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+
+ private:
+  std::wstring name_, old_;
+  bool had_ = false;
+};
 // A Unix path ("/a/b") as the Windows path that reaches it through drive Z: ("Z:\a\b").
 std::wstring FromUnixPath(const std::wstring& unixPath);
 // The Unix path of a Windows path under Wine; empty on Windows, or when Wine cannot tell.
@@ -51,6 +65,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// The files (not folders) in a folder whose path ends in "\\", by name, with their sizes.
+std::map<std::wstring, std::uint64_t> FilesIn(const std::wstring& folder);
 // Creates the folder and any missing parents.
 bool MakeFolders(const std::wstring& path);
 // Removes a folder and everything below it (best effort).
