@@ -90,12 +90,12 @@ class FaultyProfileFiles final : public ProfileFiles {
     return inner_.Read(file, bytes);
   }
   // A read all the same, failed by the faults of "Read".
-  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+  Status ReadListed(const std::wstring& file, const ListedFile& listed,
                     std::string& bytes) override {
     if (const Faults::Plan* fault = faults.ShouldFail("Read", file))
       return InjectedFailure(L"Cannot open " + file, *fault, 32,
                              L"The process cannot access the file.");
-    return inner_.ReadListed(file, listedSize, bytes);
+    return inner_.ReadListed(file, listed, bytes);
   }
   Status Replace(const std::wstring& file, const std::string& bytes) override {
     if (const Faults::Plan* fault = faults.ShouldFail("Replace", file))

@@ -193,7 +193,19 @@ void MemoryFileSystem::AddFolder(const std::wstring& path, std::uint32_t attribu
 
 void MemoryFileSystem::AddFile(const std::wstring& path, const std::string& bytes,
                                std::uint32_t attributes) {
-  Make(path, false, attributes & ~attr::Directory).Bytes = bytes;
+  const bool made = !Find(path);
+  Node& file = Make(path, false, attributes & ~attr::Directory);
+  file.Bytes = bytes;
+  file.LastWrite = fileTime;
+  if (made) file.Created = fileTime;
+}
+
+void MemoryFileSystem::SetTimes(const std::wstring& path, std::uint64_t lastWrite,
+                                std::uint64_t created) {
+  if (Node* n = Find(path)) {
+    n->LastWrite = lastWrite;
+    n->Created = created;
+  }
 }
 
 void MemoryFileSystem::AddLink(const std::wstring& path, const std::wstring& targetFolder) {
@@ -230,7 +242,8 @@ bool MemoryFileSystem::ListFolder(const std::wstring& folder, std::vector<Folder
   }
   for (const auto& childKey : n->Children) {
     const Node& c = nodes_.at(childKey);
-    entries.push_back({c.Name, c.Attributes, c.Folder ? 0 : c.Bytes.size()});
+    entries.push_back(
+        {c.Name, c.Attributes, c.Folder ? 0 : c.Bytes.size(), c.LastWrite, c.Created});
   }
   auto failing = listingFailsAfter_.find(Resolve(folder));
   if (failing != listingFailsAfter_.end() && failing->second < entries.size()) {
@@ -381,6 +394,7 @@ std::optional<FolderIdentity> MemoryFileSystem::IdentifyFolder(const std::wstrin
 // ---- profile files ----
 
 Status MemoryProfileFiles::Read(const std::wstring& file, std::string& bytes) {
+  ++reads;
   if (const Faults::Plan* fault = faults.ShouldFail("Read", file))
     return Status::Fail(fault->Words(L"The process cannot access the file."), fault->Code(32));
   return files_.ReadFile(file, bytes);

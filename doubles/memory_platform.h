@@ -74,6 +74,8 @@ class MemoryFileSystem final : public FileSystem {
   void AddFile(const std::wstring& path, const std::string& bytes,
                std::uint32_t attributes = attr::Archive);
   void AddLink(const std::wstring& path, const std::wstring& targetFolder);
+  // Sets the times the file's listing reports.
+  void SetTimes(const std::wstring& path, std::uint64_t lastWrite, std::uint64_t created);
   void Remove(const std::wstring& path);
   bool Exists(const std::wstring& path) const;
   std::string Content(const std::wstring& path) const;  // empty when missing
@@ -88,6 +90,9 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 
   Faults faults{kFileSystemOperations};
+  // The time every write stamps on a file (its last write; its creation too when the write
+  // makes it), as the listing reports them; 0, no time, unless a test sets one.
+  std::uint64_t fileTime = 0;
   bool listDotEntries = true;  // deliver "." and ".." first, as Windows does
   // What IdentifyFolder reports: each folder's own id, an id of 0 for every folder, or one id
   // shared by all (as some network redirectors and file systems do).
@@ -111,6 +116,8 @@ class MemoryFileSystem final : public FileSystem {
     std::uint32_t Attributes = 0;
     bool Folder = false;
     std::string Bytes;
+    std::uint64_t LastWrite = 0;
+    std::uint64_t Created = 0;
     std::vector<std::wstring> Children;  // lower-case full paths, in insertion order
     std::wstring LinkTarget;             // lower-case full path of the folder a link leads to
     std::uint64_t Id = 0;
@@ -135,9 +142,9 @@ class MemoryProfileFiles final : public ProfileFiles {
   MemoryProfileFiles(MemoryFileSystem& files, CodePage& ansi) : files_(files), ansi_(ansi) {}
   Status Read(const std::wstring& file, std::string& bytes) override;
   // Recorded in listedSizes, then read as Read does.
-  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+  Status ReadListed(const std::wstring& file, const ListedFile& listed,
                     std::string& bytes) override {
-    listedSizes.push_back(listedSize);
+    listedSizes.push_back(listed.Size);
     return Read(file, bytes);
   }
   Status Replace(const std::wstring& file, const std::string& bytes) override;
@@ -153,6 +160,7 @@ class MemoryProfileFiles final : public ProfileFiles {
   Faults faults{kProfileFilesOperations};
   std::vector<std::wstring> replaced;      // the replacements asked for, in call order
   std::vector<std::uint64_t> listedSizes;  // the sizes ReadListed was given, in call order
+  int reads = 0;                           // files read, by Read and ReadListed
   bool locked = false;
   int replacedUnlocked = 0;  // replacements made without the lock held
   int rounds = 0;            // BeginWrites calls
@@ -206,7 +214,7 @@ class MemoryShell final : public Shell {
   std::wstring SpecialFolder(int csidl) override {
     ++specialFolderCalls;
     if (faults.ShouldFail("SpecialFolder")) return L"";
-    return csidl == kCsidlFavorites ? favorites : L"";
+    return csidl == kCsidlFavorites ? favorites : csidl == kCsidlLocalAppData ? localAppData : L"";
   }
   std::wstring LoginName() override { return faults.ShouldFail("LoginName") ? L"" : login; }
   std::wstring ProgramFolder() override { return programFolder; }
@@ -220,6 +228,7 @@ class MemoryShell final : public Shell {
   std::wstring favorites = L"C:\\users\\me\\Favorites";
   std::wstring login = L"me";
   std::wstring programFolder = L"C:\\Program Files\\Wisket";
+  std::wstring localAppData;  // empty: the shell knows no such folder
   bool anotherInstance = false;
   bool japanese = false;
   int specialFolderCalls = 0;

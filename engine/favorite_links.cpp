@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/cache_survey.h"
 #include "engine/icon.h"
 #include "support/bar_list.h"
 #include "support/files.h"
@@ -117,6 +118,10 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
   RunState& state = run.State;
   ExceptionOrganizations organizations(run.Config.ExceptionOrganizations);
   const std::wstring history = state.HistoryPrefix();  // the same for every favourite
+  // The index trusts only files older than the moment the walk begins.
+  ShortcutIndex* index = state.Index;
+  if (index) index->Begin(state.FavoritesPath, NowFileTime(sys.Time));
+  ProfileFiles& profiles = index ? static_cast<ProfileFiles&>(*index) : sys.Profiles;
   FolderWalk walk = FavoritesFolderWalk(sys.Files);
   // As the survey does: the window answers Cancel by the run's event clock however many
   // favourites there are, while the folders are walked and while the shortcuts are read.
@@ -130,7 +135,7 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     StepDone(run);
     // One read for the three keys; the icon's localisation writes only icon keys, so the mark
     // read before it is the mark after it.
-    const ShortcutKeys keys = ReadShortcut(sys.Profiles, sys.Ansi, path, shortcut.Size);
+    const ShortcutKeys keys = ReadShortcut(profiles, sys.Ansi, path, shortcut.Listed);
     const std::wstring& url = keys.Address();
 
     // Also for shortcuts dropped below: an excluded favourite keeps its icon.
@@ -182,6 +187,8 @@ void CollectFavorites(RunContext& run, const IconLocalizer& localizeIcon) {
     InsertTagged(state.lstVisit, history + folder, 1);
     if (state.Record) state.Record->AlsoProtects(folder, kHttp + folder, history + folder);
   }
+  // A preview writes no file; whether the index could be written changes nothing in the run.
+  if (index && !state.Preview) index->Save();
 }
 
 RootClass ClassifyRootLink(const std::wstring& link, const std::wstring& exceptionOrganizations) {

@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/settings_file.h"
 #include "support/shortcut.h"
+#include "support/shortcut_index.h"
 
 namespace wisket {
 
@@ -54,6 +55,9 @@ struct RunState {
   // The run's shortcut writes (the icons' localisation): one wait for the lock in the whole
   // run, and every shortcut that could not be written, for the run's record.
   ShortcutWrites Shortcuts;
+  // The shortcuts' contents kept from earlier runs, through which the favourites phase reads
+  // them; null: every shortcut is read.
+  ShortcutIndex* Index = nullptr;
   // Ticks that stand in for the shortcuts' marks (a preview of unsaved settings); null: none.
   const TickOverrides* Ticks = nullptr;
   // When the window last handled its events, for every phase of the run.

@@ -19,10 +19,21 @@ constexpr std::uint32_t Archive = 0x20;
 constexpr std::uint32_t ReparsePoint = 0x400;
 }  // namespace attr
 
+// What a folder listing says of a file beside its name: its size in bytes and its times (UTC
+// file times, 0 where the listing gave none).
+struct ListedFile {
+  std::uint64_t Size = 0;
+  std::uint64_t LastWrite = 0;
+  std::uint64_t Created = 0;
+};
+
 struct FolderEntry {
   std::wstring Name;
   std::uint32_t Attributes = 0;
   std::uint64_t Size = 0;  // in bytes, as the listing gave it (0 for a folder)
+  std::uint64_t LastWrite = 0;
+  std::uint64_t Created = 0;
+  ListedFile Listed() const { return {Size, LastWrite, Created}; }
 };
 
 // Identifies a folder whatever path reaches it (volume serial number and file id), so a walk

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace wisket {
@@ -15,11 +16,11 @@ class ProfileFiles {
   // The whole file. Fails for a missing file, a folder or a file that cannot be read; a file
   // being replaced by the other program reads as its old or its new bytes, never as a mix.
   virtual Status Read(const std::wstring& file, std::string& bytes) = 0;
-  // The same for a file whose size a folder listing gave, so that the platform can read it in
+  // The same for a file as a folder listing described it, so that the platform can read it in
   // one step without asking for its size; a file that has changed since is still read whole.
-  virtual Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+  virtual Status ReadListed(const std::wstring& file, const ListedFile& listed,
                             std::string& bytes) {
-    (void)listedSize;
+    (void)listed;
     return Read(file, bytes);
   }
   // Replaces an existing file in one step with `bytes`: written beside it, flushed, then put in

@@ -8,6 +8,7 @@
 namespace wisket {
 
 constexpr int kCsidlFavorites = 6;
+constexpr int kCsidlLocalAppData = 28;  // the user's application data kept on this machine
 
 class Shell {
  public:

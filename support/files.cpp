@@ -131,7 +131,7 @@ std::vector<FoundShortcut> FindShortcuts(FolderWalk& walk, const std::wstring& f
                        std::vector<std::size_t> into;
                        for (std::size_t i = 0; i < listed.size(); ++i) {
                          if (IsShortcutEntry(listed[i]))
-                           found.push_back({folder + listed[i].Name, listed[i].Size});
+                           found.push_back({folder + listed[i].Name, listed[i].Listed()});
                          else
                            into.push_back(i);
                        }

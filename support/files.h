@@ -107,11 +107,12 @@ class FolderWalk {
 // nothing named Icon at the top, whatever it is.
 FolderWalk FavoritesFolderWalk(FileSystem& files);
 
-// Every shortcut below the favourites folder (ending in "\"), with the size its listing gave:
-// for every folder its own shortcuts first, in listing order, then its subfolders'.
+// Every shortcut below the favourites folder (ending in "\"), with the size and times its
+// listing gave: for every folder its own shortcuts first, in listing order, then its
+// subfolders'.
 struct FoundShortcut {
   std::wstring Path;
-  std::uint64_t Size = 0;
+  ListedFile Listed;
 };
 std::vector<FoundShortcut> FindShortcuts(FolderWalk& walk, const std::wstring& favorites,
                                          WalkResult& result);

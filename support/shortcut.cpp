@@ -52,10 +52,17 @@ ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstri
 }
 
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
-                          std::uint64_t listedSize) {
+                          const ListedFile& listed) {
   std::string bytes;
-  if (!files.ReadListed(file, listedSize, bytes)) return {};
+  if (!files.ReadListed(file, listed, bytes)) return {};
   return ParseShortcut(bytes, codes);
+}
+
+ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
+                          std::uint64_t listedSize) {
+  ListedFile listed;
+  listed.Size = listedSize;
+  return ReadShortcut(files, codes, file, listed);
 }
 
 std::wstring DecodeUtf7(const std::wstring& text) {

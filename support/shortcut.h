@@ -34,7 +34,9 @@ struct ShortcutKeys {
   const std::wstring& Address() const { return WideUrl.empty() ? Url : WideUrl; }
 };
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file);
-// The same for a shortcut whose size its folder's listing gave.
+// The same for a shortcut as its folder's listing described it (or only its size).
+ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
+                          const ListedFile& listed);
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
                           std::uint64_t listedSize);
 

@@ -102,10 +102,10 @@ class TimedProfiles final : public ProfileFiles {
     Timed t("profile Read");
     return inner_.Read(file, bytes);
   }
-  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+  Status ReadListed(const std::wstring& file, const ListedFile& listed,
                     std::string& bytes) override {
     Timed t("profile Read");
-    return inner_.ReadListed(file, listedSize, bytes);
+    return inner_.ReadListed(file, listed, bytes);
   }
   Status Replace(const std::wstring& file, const std::string& bytes) override {
     Timed t("profile Replace");

@@ -14,6 +14,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/scratch.h"
 #include "support/messages.h"
+#include "support/shortcut_index.h"
 #include "support/ticks_file.h"
 
 namespace wisket::win32 {
@@ -169,6 +170,7 @@ UINT CleanerMain(HINSTANCE instance, Win32Platform& platform, Platform& sys, Run
     platform.shell.SetOwner(window->hwnd());
   }
   UINT code = kExitCompleted;
+  ShortcutIndex index(sys.Profiles, sys.Files, ShortcutIndexFile(sh));
   {
     frmDialog dialog(settings, sys, *view);
     if (window) window->OnPaint([&hooks, &dialog] { hooks.Paint(dialog); });
@@ -176,6 +178,7 @@ UINT CleanerMain(HINSTANCE instance, Win32Platform& platform, Platform& sys, Run
     state.Record = record.get();
     state.Preview = o.Preview;
     state.Ticks = o.TicksFile.empty() ? nullptr : &ticks;
+    state.Index = &index;
     dialog.Form_Initialize();
     hooks.Load(dialog, settings, sys, *view);
     hooks.Reached(RunHooks::Moment::Loaded);

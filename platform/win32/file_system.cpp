@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win32/error.h"
+#include "platform/win32/file_time.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/whole_file.h"
 
@@ -45,7 +46,8 @@ bool Win32FileSystem::ListFolder(const std::wstring& folder, std::vector<FolderE
   }
   do {
     entries.push_back({data.cFileName, data.dwFileAttributes,
-                       (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
+                       (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                       FromFileTime(data.ftLastWriteTime), FromFileTime(data.ftCreationTime)});
   } while (FindNextFileW(find.get(), &data));
   // What was listed before a failure stays in entries for the caller.
   return GetLastError() == ERROR_NO_MORE_FILES;

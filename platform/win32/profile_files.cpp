@@ -36,9 +36,9 @@ Status Win32ProfileFiles::Read(const std::wstring& file, std::string& bytes) {
   return ReadWholeFile(file, bytes);
 }
 
-Status Win32ProfileFiles::ReadListed(const std::wstring& file, std::uint64_t listedSize,
+Status Win32ProfileFiles::ReadListed(const std::wstring& file, const ListedFile& listed,
                                      std::string& bytes) {
-  return ReadWholeFile(file, bytes, listedSize);
+  return ReadWholeFile(file, bytes, listed.Size);
 }
 
 Status Win32ProfileFiles::Replace(const std::wstring& file, const std::string& bytes) {

@@ -11,7 +11,7 @@ namespace wisket::win32 {
 class Win32ProfileFiles final : public ProfileFiles {
  public:
   Status Read(const std::wstring& file, std::string& bytes) override;
-  Status ReadListed(const std::wstring& file, std::uint64_t listedSize,
+  Status ReadListed(const std::wstring& file, const ListedFile& listed,
                     std::string& bytes) override;
   // ReplaceWholeFile, carrying the old file's own access list and its streams; never makes a
   // missing file.

@@ -10,6 +10,7 @@ namespace wisket::win32 {
 
 // Special folders are named by the platform's own numbers.
 static_assert(kCsidlFavorites == CSIDL_FAVORITES);
+static_assert(kCsidlLocalAppData == CSIDL_LOCAL_APPDATA);
 
 std::wstring Win32Shell::SpecialFolder(int csidl) {
   ItemList items;

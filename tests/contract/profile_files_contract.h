@@ -38,20 +38,25 @@ TEST_P(ProfileFilesContract, ReadListedGivesTheWholeFileWhateverSizeItWasListedW
   const std::wstring file = S().Root() + L"a.url";
   const std::string bytes(kShortcut);
   S().MakeFile(file, bytes);
+  auto sized = [](std::uint64_t size) {
+    ListedFile listed;
+    listed.Size = size;
+    return listed;
+  };
   for (std::uint64_t listed :
        {std::uint64_t{bytes.size()}, std::uint64_t{0}, std::uint64_t{bytes.size() - 1},
         std::uint64_t{bytes.size() + 9}, std::uint64_t{1} << 40}) {
     SCOPED_TRACE(listed);
     std::string read = "stale";
-    ASSERT_TRUE(S().Profiles().ReadListed(file, listed, read));
+    ASSERT_TRUE(S().Profiles().ReadListed(file, sized(listed), read));
     EXPECT_EQ(read, bytes);
   }
   const std::string big(200 * 1024, 'x');
   S().MakeFile(S().Root() + L"big.url", big);
   std::string read;
-  ASSERT_TRUE(S().Profiles().ReadListed(S().Root() + L"big.url", 10, read));
+  ASSERT_TRUE(S().Profiles().ReadListed(S().Root() + L"big.url", sized(10), read));
   EXPECT_EQ(read.size(), big.size());
-  EXPECT_FALSE(S().Profiles().ReadListed(S().Root() + L"missing.url", 10, read));
+  EXPECT_FALSE(S().Profiles().ReadListed(S().Root() + L"missing.url", sized(10), read));
 }
 
 TEST_P(ProfileFilesContract, ReplaceKeepsTheAttributesAndLeavesNothingBeside) {

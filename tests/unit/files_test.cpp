@@ -283,6 +283,7 @@ TEST_F(FolderWalkTest, APlainTreeIsListedOnceAFolderAndNothingElseIsAsked) {
   File(L"C:\\Fav\\News\\Old\\c.url");
   File(L"C:\\Fav\\Work\\d.url");
   fs.AddFile(L"C:\\Fav\\Work\\e.url", std::string(300, 'x'));
+  fs.SetTimes(L"C:\\Fav\\Work\\e.url", 222, 111);
   WalkResult result;
   EXPECT_EQ(Shortcuts(&result),
             (Paths{L"C:\\Fav\\a.url", L"C:\\Fav\\News\\b.url", L"C:\\Fav\\News\\Old\\c.url",
@@ -298,7 +299,9 @@ TEST_F(FolderWalkTest, APlainTreeIsListedOnceAFolderAndNothingElseIsAsked) {
   FolderWalk walk = FavoritesFolderWalk(fs);
   std::vector<FoundShortcut> found;
   found = FindShortcuts(walk, L"C:\\Fav\\", result);
-  EXPECT_EQ(found.back().Size, 300u) << "the size as the listing gave it";
+  EXPECT_EQ(found.back().Listed.Size, 300u) << "the size as the listing gave it";
+  EXPECT_EQ(found.back().Listed.LastWrite, 222u) << "and its times";
+  EXPECT_EQ(found.back().Listed.Created, 111u);
 }
 
 TEST_F(FolderWalkTest, ShortcutsAreFilesEndingInDotUrlWithCaseIgnored) {

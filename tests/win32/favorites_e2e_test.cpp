@@ -1,6 +1,7 @@
 // The cleaner run for real under Wine over a favourites folder and a seeded URL cache: what the
 // favourites protect stays, everything else goes.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
 #include <wininet.h>
 
@@ -148,6 +149,68 @@ TEST(FavoritesEndToEnd, AWideAddressProtectsItsRealSite) {
   for (const Entry& e : entries) Commit(e.url, e.type);
   for (const Entry& e : entries) ASSERT_TRUE(InCache(e.url)) << tools::ToUtf8(e.url);
 
+  ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
+}
+
+// A file's creation and last-write times.
+struct Times {
+  FILETIME created{}, written{};
+};
+
+bool SetTimes(const std::wstring& path, const Times& t) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const BOOL set = SetFileTime(file, &t.created, nullptr, &t.written);
+  CloseHandle(file);
+  return set != FALSE;
+}
+
+// Both times the given number of seconds before now.
+Times Ago(LONGLONG writtenSeconds, LONGLONG createdSeconds) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  auto back = [&now](LONGLONG seconds) {
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    return FILETIME{t.LowPart, t.HighPart};
+  };
+  return {back(createdSeconds), back(writtenSeconds)};
+}
+
+// The second run reads a shortcut changed since the first (an address of the same length, its
+// last write moved on but still long past) and takes the others from the index the first run
+// left; one changed with its times put back exactly is taken from the index, which shows that
+// the run used it.
+TEST(FavoritesEndToEnd, AShortcutChangedSinceTheLastRunIsReadAgain) {
+  ProgramFolder folder(std::string(" 0 \r\n\r\n\r\n"));
+  ASSERT_TRUE(folder.ok());
+  const std::wstring fav = FavoritesFolder();
+  ASSERT_FALSE(fav.empty());
+  ASSERT_TRUE(MakeFolders(fav));
+  const std::wstring edited = fav + L"\\Edited.url", putBack = fav + L"\\PutBack.url";
+  const Times before = Ago(3600, 7200);
+  ASSERT_TRUE(WriteBytes(edited, Shortcut("http://old1.example.com/")));
+  ASSERT_TRUE(WriteBytes(putBack, Shortcut("http://kept.example.com/")));
+  for (const std::wstring& file : {edited, putBack}) ASSERT_TRUE(SetTimes(file, before));
+  ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, {}));
+  wchar_t local[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local), S_OK);
+  ASSERT_TRUE(FileExists(std::wstring(local) + L"\\Wisket\\Shortcuts.idx"));
+
+  ASSERT_TRUE(WriteBytes(edited, Shortcut("http://new1.example.com/")));
+  ASSERT_TRUE(SetTimes(edited, Ago(3000, 7200)));
+  ASSERT_TRUE(WriteBytes(putBack, Shortcut("http://gone.example.com/")));
+  ASSERT_TRUE(SetTimes(putBack, before));
+  const std::vector<Entry> entries = {
+      {L"http://new1.example.com/a.gif", NORMAL_CACHE_ENTRY, true, "the edited address"},
+      {L"http://old1.example.com/a.gif", NORMAL_CACHE_ENTRY, false, "the address edited away"},
+      {L"http://kept.example.com/a.gif", NORMAL_CACHE_ENTRY, true, "kept in the index"},
+      {L"http://gone.example.com/a.gif", NORMAL_CACHE_ENTRY, false, "not read again"},
+  };
+  for (const Entry& e : entries) Commit(e.url, e.type);
   ASSERT_NO_FATAL_FAILURE(CleanAndExpect(folder, entries));
 }
 
