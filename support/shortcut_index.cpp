@@ -120,6 +120,8 @@ void ShortcutIndex::Begin(const std::wstring& favoritesFolder, std::uint64_t lis
   entries_.clear();
   changed_ = false;
   answered_ = 0;
+  seenEntries_ = 0;
+  seenBytes_ = 0;
   if (indexFile_.empty() || folder_.empty()) return;
   std::string bytes;
   if (!files_.ReadFile(indexFile_, bytes) || !Load(bytes)) entries_.clear();
@@ -172,6 +174,8 @@ Status ShortcutIndex::ReadListed(const std::wstring& file, const ListedFile& lis
     if (entry.Bytes.size() == listed.Size && entry.LastWrite == listed.LastWrite &&
         entry.Created == listed.Created && Trusted(listed)) {
       entry.Seen = true;
+      ++seenEntries_;
+      seenBytes_ += EntrySize(kept->first, entry.Bytes);
       bytes = entry.Bytes;
       ++answered_;
       return Status::Ok();
@@ -182,33 +186,47 @@ Status ShortcutIndex::ReadListed(const std::wstring& file, const ListedFile& lis
   }
   Status read = inner_.ReadListed(file, listed, bytes);
   // Bytes of another length than listed mean the file changed between the listing and the
-  // read: they would be kept under times that are not theirs.
+  // read: they would be kept under times that are not theirs. Once this run's own entries fill
+  // the bounds, the shortcuts beyond are read every time rather than written out every run.
   if (read && bytes.size() == listed.Size && bytes.size() <= limits_.EntryBytes &&
       Trusted(listed) && FitsUtf16(below)) {
-    entries_[std::move(below)] = Entry{listed.LastWrite, listed.Created, bytes, true};
-    changed_ = true;
+    const std::size_t size = EntrySize(below, bytes);
+    if (seenEntries_ < limits_.Entries && HeadSize() + seenBytes_ + size <= limits_.FileBytes) {
+      ++seenEntries_;
+      seenBytes_ += size;
+      entries_[std::move(below)] = Entry{listed.LastWrite, listed.Created, bytes, true};
+      changed_ = true;
+    }
   }
   return read;
 }
 
+std::size_t ShortcutIndex::EntrySize(const std::wstring& path, const std::string& bytes) {
+  return kEntryBytes + 2 * path.size() + bytes.size();
+}
+
+std::size_t ShortcutIndex::HeadSize() const {
+  return kHeadBytes + 2 * folder_.size() + kChecksumBytes;
+}
+
 std::size_t ShortcutIndex::FileSize() const {
-  std::size_t size = kHeadBytes + 2 * folder_.size() + kChecksumBytes;
-  for (const auto& [path, entry] : entries_)
-    size += kEntryBytes + 2 * path.size() + entry.Bytes.size();
+  std::size_t size = HeadSize();
+  for (const auto& [path, entry] : entries_) size += EntrySize(path, entry.Bytes);
   return size;
 }
 
-// Over a bound, what this run did not look up goes first; should this run's own entries still
-// be too many, those beyond the bounds go as well.
+// Over a bound, what this run did not look up goes. This run's own entries stay within the
+// bounds by themselves, but for those it found kept after it had stored new ones up to them:
+// then those beyond the bounds go as well.
 void ShortcutIndex::KeepWithinBounds() {
   if (entries_.size() <= limits_.Entries && FileSize() <= limits_.FileBytes) return;
   changed_ = true;
   for (auto it = entries_.begin(); it != entries_.end();)
     it = it->second.Seen ? std::next(it) : entries_.erase(it);
-  std::size_t size = kHeadBytes + 2 * folder_.size() + kChecksumBytes;
+  std::size_t size = HeadSize();
   std::size_t count = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    const std::size_t more = kEntryBytes + 2 * it->first.size() + it->second.Bytes.size();
+    const std::size_t more = EntrySize(it->first, it->second.Bytes);
     if (count < limits_.Entries && size + more <= limits_.FileBytes) {
       size += more;
       ++count;

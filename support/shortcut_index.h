@@ -79,6 +79,8 @@ class ShortcutIndex final : public ProfileFiles {
   bool Trusted(const ListedFile& listed) const;
   bool Load(const std::string& file);
   void KeepWithinBounds();
+  static std::size_t EntrySize(const std::wstring& path, const std::string& bytes);
+  std::size_t HeadSize() const;
   std::size_t FileSize() const;
 
   ProfileFiles& inner_;
@@ -90,6 +92,8 @@ class ShortcutIndex final : public ProfileFiles {
   std::unordered_map<std::wstring, Entry> entries_;  // by path below folder_
   bool changed_ = false;
   std::size_t answered_ = 0;
+  std::size_t seenEntries_ = 0;  // entries this run looked up or stored, and their size in the file
+  std::size_t seenBytes_ = 0;
 };
 
 }  // namespace wisket

@@ -296,6 +296,29 @@ TEST(ShortcutIndexTest, EntriesNotLookedUpStayUntilTheBound) {
   }
 }
 
+// More shortcuts than the bounds hold: those beyond are read every time, and a steady run still
+// writes nothing.
+TEST(ShortcutIndexTest, AFolderBeyondTheBoundsIsKeptInPartAndNotWrittenEveryRun) {
+  struct Case {
+    const char* what;
+    std::size_t entries, fileBytes;
+  } cases[] = {
+      {"two entries", 2, std::size_t{32} << 20},
+      {"a file of room for two", 100000, 230},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runs r;
+    r.limits.Entries = c.entries;
+    r.limits.FileBytes = c.fileBytes;
+    EXPECT_EQ(r.Run().Writes, 1);
+    const Runs::Outcome second = r.Run();
+    EXPECT_EQ(second.Reads, 1) << "c.url, the last one walked";
+    EXPECT_EQ(second.Writes, 0);
+    EXPECT_LE(r.sys.files.Content(kIndexFile).size(), c.fileBytes);
+  }
+}
+
 TEST(ShortcutIndexTest, OnlyWhatMatchesTheListingIsKept) {
   testing::MemoryPlatform sys;
   sys.files.AddFile(L"C:\\Fav\\a.url", "[InternetShortcut]\r\nURL=http://a.example/\r\n");
