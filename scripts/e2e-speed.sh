@@ -242,7 +242,13 @@ if [ "$many" -gt 0 ]; then
   done
   with() { mv "$1" "$fav"; shift; "$@"; }
   park() { mv "$fav" "$1"; }
+  # The cleaner's shortcut index trusts only files last written at least 3 s before a run: wait
+  # that out, then let one untimed run of each set fill it (the first is shown: a run that reads
+  # every shortcut, as after the favourites changed or the index was removed).
+  sleep 4
   with "$many_fav" timed "$cleaner"; park "$many_fav"
+  echo "first run with $many favourites, reading every shortcut and filling the index: ${wall}s (cpu ${cpu}s)"
+  with "$few_fav" timed "$cleaner"; park "$few_fav"
   few_times=() many_times=() many_ratios=() few_cpu=() many_cpu=() cpu_ratios=()
   run_few() { with "$few_fav" timed "$cleaner"; park "$few_fav"; a=$wall ac=$cpu; }
   run_many() { with "$many_fav" timed "$cleaner"; park "$many_fav"; b=$wall bc=$cpu; }
