@@ -39,7 +39,9 @@
 #                 twice each in turn
 #   --preview     first time `Wiskrun.exe /preview /quiet`, which decides everything, deletes
 #                 nothing and shows no window, against `cachefloor --one-call --keep`, which
-#                 only enumerates the same cache (no window, no delete calls); rotated, R times
+#                 only enumerates the same cache (no window, no delete calls), and
+#                 `/preview /quiet /log:FILE`, which also keeps the run's record (as a preview
+#                 shown in the report window does) and writes it out; rotated, R times
 #   --preview-only  that and nothing else
 #   --cpu N       the processor to bind to (default: the idlest one just before the start)
 #   --unpinned    bind to none
@@ -176,18 +178,28 @@ if [ $preview = 1 ]; then
   looking=("$tools\\cachefloor.exe" --one-call --keep list "$list")
   timed "${looking[@]}"
   pv_times=() walk_times=() pv_cpu=() walk_cpu=() pv_ratios=()
+  lg_times=() lg_cpu=() lg_ratios=()
+  log=$work/preview.log
+  win_log="Z:$(echo "$log" | tr '/' '\\')"
   run_preview() { timed "$cleaner" /preview /quiet; p=$wall pc=$cpu; }
   run_walk() { timed "${looking[@]}"; w=$wall wc=$cpu; }
+  run_logged() { rm -f "$log"; timed "$cleaner" /preview /quiet "/log:$win_log"; g=$wall gc=$cpu; }
   for ((r = 1; r <= reps; r++)); do
-    if ((r % 2)); then run_preview; run_walk; else run_walk; run_preview; fi
+    case $((r % 3)) in
+      1) run_preview; run_walk; run_logged ;;
+      2) run_walk; run_logged; run_preview ;;
+      0) run_logged; run_preview; run_walk ;;
+    esac
     pv_times+=("$p") walk_times+=("$w") pv_cpu+=("$pc") walk_cpu+=("$wc")
     pv_ratios+=("$(echo "scale=4; $p / $w" | bc)")
-    echo "rep $r: Wiskrun /preview /quiet ${p}s (cpu ${pc}s)  enumeration floor ${w}s (cpu ${wc}s, ratio ${pv_ratios[-1]})"
+    lg_times+=("$g") lg_cpu+=("$gc") lg_ratios+=("$(echo "scale=4; $g / $w" | bc)")
+    echo "rep $r: Wiskrun /preview /quiet ${p}s (cpu ${pc}s), with /log ${g}s (cpu ${gc}s, $(wc -l <"$log") lines)  enumeration floor ${w}s (cpu ${wc}s, ratios ${pv_ratios[-1]}, ${lg_ratios[-1]})"
   done
   echo "preview: entries $entries, reps $reps, $(pin_describe), load after:$(uptime | sed 's/.*load average://')"
   echo "median: Wiskrun /preview /quiet $(median "${pv_times[@]}")s (cpu $(median "${pv_cpu[@]}")s), enumeration floor $(median "${walk_times[@]}")s (cpu $(median "${walk_cpu[@]}")s)"
   echo "spread: preview $(least "${pv_times[@]}")s to $(most "${pv_times[@]}")s, floor $(least "${walk_times[@]}")s to $(most "${walk_times[@]}")s"
   echo "ratios within a repetition: median $(median "${pv_ratios[@]}") ($(least "${pv_ratios[@]}") to $(most "${pv_ratios[@]}"))"
+  echo "with the record, /preview /quiet /log:FILE: median $(median "${lg_times[@]}")s (cpu $(median "${lg_cpu[@]}")s), ratios within a repetition: median $(median "${lg_ratios[@]}") ($(least "${lg_ratios[@]}") to $(most "${lg_ratios[@]}"))"
   [ $main = 1 ] || exit 0
 fi
 two_call=("$tools\\cachefloor.exe" --window list "$list")
