@@ -105,8 +105,11 @@ void RunRecord::RowBlocks::Push(const Row& row) {
   ++size_;
 }
 
+// At most 16 MiB a chunk: a place then takes 24 bits, which leaves 256 chunk numbers, room for
+// the doubling from 64 KiB and about 4 GiB of addresses (with 30 bits only four chunks, the
+// first of them 64 KiB, could be numbered).
 RunRecord::TextPool::TextPool(ChunkSource& chunks, std::size_t largest)
-    : chunks_(chunks), shift_(std::min(FloorLog2(std::max<std::size_t>(largest, 16)), 30U)) {}
+    : chunks_(chunks), shift_(std::min(FloorLog2(std::max<std::size_t>(largest, 16)), 24U)) {}
 
 std::uint32_t RunRecord::TextPool::Add(std::string_view bytes) {
   constexpr std::uint32_t kLengthBytes = 5;

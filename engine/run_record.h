@@ -209,9 +209,9 @@ class RunRecord {
     std::size_t size_ = 0;
   };
   // The addresses, each with its length in front, in chunks that double from 64 KiB up to the
-  // largest size (2^shift bytes) and no further; a row's Text is the chunk's number (the high
-  // 32 - shift bits) and the place in it. An address longer than the largest chunk (no cache
-  // holds one) is kept cut to that size.
+  // largest size (2^shift bytes, at most 16 MiB) and no further; a row's Text is the chunk's number
+  // (the high 32 - shift bits) and the place in it. An address longer than the largest chunk (no
+  // cache holds one) is kept cut to that size.
   class TextPool {
    public:
     TextPool(ChunkSource& chunks, std::size_t largest);

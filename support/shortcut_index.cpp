@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_fold.h"
+
 namespace wisket {
 
 namespace {
@@ -122,9 +124,23 @@ void ShortcutIndex::Begin(const std::wstring& favoritesFolder, std::uint64_t lis
   answered_ = 0;
   seenEntries_ = 0;
   seenBytes_ = 0;
-  if (indexFile_.empty() || folder_.empty()) return;
+  if (indexFile_.empty() || folder_.empty() || !WithinBound()) return;
   std::string bytes;
   if (!files_.ReadFile(indexFile_, bytes) || !Load(bytes)) entries_.clear();
+}
+
+// Whether the listing of the index file's folder shows it no larger than the bound: a file of
+// gigabytes put in its place would otherwise be read whole before its size could be refused.
+bool ShortcutIndex::WithinBound() {
+  const std::size_t slash = indexFile_.rfind(L'\\');
+  if (slash == std::wstring::npos) return false;
+  const std::wstring name = indexFile_.substr(slash + 1);
+  std::vector<FolderEntry> listing;
+  if (!files_.ListFolder(indexFile_.substr(0, slash + 1), listing)) return false;
+  for (const FolderEntry& entry : listing)
+    if (!(entry.Attributes & attr::Directory) && SameIgnoringCase(entry.Name, name))
+      return entry.Size <= limits_.FileBytes;
+  return false;
 }
 
 bool ShortcutIndex::Load(const std::string& file) {
@@ -189,7 +205,7 @@ Status ShortcutIndex::ReadListed(const std::wstring& file, const ListedFile& lis
   // read: they would be kept under times that are not theirs. Once this run's own entries fill
   // the bounds, the shortcuts beyond are read every time rather than written out every run.
   if (read && bytes.size() == listed.Size && bytes.size() <= limits_.EntryBytes &&
-      Trusted(listed) && FitsUtf16(below)) {
+      Trusted(listed) && below.size() <= kMaxPathUnits && FitsUtf16(below)) {
     const std::size_t size = EntrySize(below, bytes);
     if (seenEntries_ < limits_.Entries && HeadSize() + seenBytes_ + size <= limits_.FileBytes) {
       ++seenEntries_;

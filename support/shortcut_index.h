@@ -77,6 +77,7 @@ class ShortcutIndex final : public ProfileFiles {
     bool Seen = false;  // looked up by this run
   };
   bool Trusted(const ListedFile& listed) const;
+  bool WithinBound();
   bool Load(const std::string& file);
   void KeepWithinBounds();
   static std::size_t EntrySize(const std::wstring& path, const std::string& bytes);

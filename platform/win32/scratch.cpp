@@ -4,10 +4,10 @@ namespace wisket::win32 {
 
 namespace {
 
-std::uint64_t AllocationGranularity() {
+SYSTEM_INFO SystemInfo() {
   SYSTEM_INFO info{};
   GetSystemInfo(&info);
-  return info.dwAllocationGranularity;
+  return info;
 }
 
 std::wstring Hex(std::uint32_t value) {
@@ -48,8 +48,14 @@ bool Win32Scratch::Open() {
 }
 
 void* Win32Scratch::NewChunk(std::size_t bytes) {
-  if (bytes == 0 || (!file_ && !Open())) return nullptr;
-  const std::uint64_t unit = AllocationGranularity();
+  const SYSTEM_INFO info = SystemInfo();
+  // No view is larger than the process's whole range of addresses: a size beyond it gets no
+  // chunk before the file grows (the system keeps a grown file's length while views of it
+  // stand), and the rounding below cannot wrap.
+  const std::uint64_t span = reinterpret_cast<std::uintptr_t>(info.lpMaximumApplicationAddress) -
+                             reinterpret_cast<std::uintptr_t>(info.lpMinimumApplicationAddress);
+  if (bytes == 0 || bytes > span || (!file_ && !Open())) return nullptr;
+  const std::uint64_t unit = info.dwAllocationGranularity;
   const std::uint64_t size = (bytes + unit - 1) / unit * unit;
   const std::uint64_t end = size_ + size;
   // A mapping larger than the file grows it; the view holds the mapping, whose handle can go.

@@ -386,6 +386,25 @@ TEST(RunRecord, KeepsEveryRowAndAddressWhetherTheScratchGivesAllChunksSomeOrNone
   }
 }
 
+// However large the addresses' chunks are asked to be, every address of a record of a few
+// megabytes reads back whole (a chunk's number and a place in it share a row's 32 bits).
+TEST(RunRecord, KeepsEveryAddressWhateverTheLargestChunkAskedFor) {
+  for (const std::size_t largest :
+       {std::size_t{1} << 16, std::size_t{1} << 22, std::size_t{1} << 30}) {
+    SCOPED_TRACE(largest);
+    RunRecord record(false, std::make_unique<MemoryScratch>(), {std::size_t{1} << 20, largest});
+    auto address = [](int i) {
+      return L"http://h" + std::to_wstring(i) + L".example/" + std::wstring(1000, L'p');
+    };
+    UrlCacheEntry e;
+    for (int i = 0; i < 3000; ++i) {
+      e.SourceUrl = address(i);
+      record.Entry(e, EntryKind::Temporary, Reason::NoFavorite);
+    }
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(record.Address(i), address(i)) << i;
+  }
+}
+
 // The widening's steps wait for one pass over the rows, at its end or whenever they outgrow
 // their room; either way each row is changed by the steps of its own address, in their order,
 // whatever the row's kind.

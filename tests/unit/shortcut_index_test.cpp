@@ -207,6 +207,35 @@ TEST(ShortcutIndexTest, ADamagedOrForeignIndexIsNoIndex) {
   }
 }
 
+// An index file larger than the bound is refused by its listed size, before any of it is read
+// (one of gigabytes would otherwise be read whole); one just within the bound is read.
+TEST(ShortcutIndexTest, AnIndexFileOverTheBoundIsNotRead) {
+  for (const std::size_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    Runs r;
+    r.Run();
+    const std::size_t size = r.sys.files.Content(kIndexFile).size();
+    r.limits.FileBytes = size - extra;
+    const int before = r.sys.files.faults.Calls("ReadFile");
+    const Runs::Outcome next = r.Run();
+    EXPECT_EQ(next.Reads, extra ? 3 : 0);
+    EXPECT_EQ(r.sys.files.faults.Calls("ReadFile") - before, extra ? 3 : 1)
+        << "the shortcuts, and the index only when within the bound";
+  }
+}
+
+// A shortcut whose path below the folder is longer than the file can hold is read every time;
+// it does not cost the others their entries.
+TEST(ShortcutIndexTest, AShortcutOfAnOverlongPathIsNotKept) {
+  Runs r;
+  r.Link(std::wstring(33000, L'n') + L".url", L"http://www.long.example/");
+  EXPECT_EQ(r.Run().Writes, 1);
+  const Runs::Outcome second = r.Run();
+  EXPECT_EQ(second.Reads, 1);
+  EXPECT_EQ(second.Writes, 0);
+  EXPECT_TRUE(Protects(second, L"http://www.long.example"));
+}
+
 // Another favourites folder with shortcuts of the same names, sizes and times: nothing kept
 // for the first may answer for the second.
 TEST(ShortcutIndexTest, AnIndexOfAnotherFavouritesFolderIsNotUsed) {

@@ -573,6 +573,17 @@ TEST(Win32Scratch, ChunksLiveInOneTemporaryFileThatGoesWithTheScratch) {
     EXPECT_EQ(other, INVALID_HANDLE_VALUE);
     if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
 
+    // A size that rounds past what the address space can hold (SIZE_MAX would wrap) gets no
+    // chunk, and the file keeps its size; the chunks after it still come.
+    for (const std::size_t huge : {SIZE_MAX, SIZE_MAX - 2 * 64 * 1024}) {
+      SCOPED_TRACE(huge);
+      EXPECT_EQ(scratch->NewChunk(huge), nullptr);
+      EXPECT_EQ(wintest::FilesIn(folder).begin()->second, 320u * 1024);
+    }
+    auto* third = static_cast<unsigned char*>(scratch->NewChunk(1));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(wintest::FilesIn(folder).begin()->second, 384u * 1024);
+
     scratch.reset();
     EXPECT_TRUE(wintest::FilesIn(folder).empty()) << "the file goes with the scratch";
   }
