@@ -129,8 +129,9 @@ void ShortcutIndex::Begin(const std::wstring& favoritesFolder, std::uint64_t lis
   if (!files_.ReadFile(indexFile_, bytes) || !Load(bytes)) entries_.clear();
 }
 
-// Whether the listing of the index file's folder shows it no larger than the bound: a file of
-// gigabytes put in its place would otherwise be read whole before its size could be refused.
+// Whether the listing of the index file's folder shows it a plain file no larger than the bound:
+// a file of gigabytes put in its place would otherwise be read whole before its size could be
+// refused, and a link's listed size is not that of the file it leads to.
 bool ShortcutIndex::WithinBound() {
   const std::size_t slash = indexFile_.rfind(L'\\');
   if (slash == std::wstring::npos) return false;
@@ -139,7 +140,7 @@ bool ShortcutIndex::WithinBound() {
   if (!files_.ListFolder(indexFile_.substr(0, slash + 1), listing)) return false;
   for (const FolderEntry& entry : listing)
     if (!(entry.Attributes & attr::Directory) && SameIgnoringCase(entry.Name, name))
-      return entry.Size <= limits_.FileBytes;
+      return !(entry.Attributes & attr::ReparsePoint) && entry.Size <= limits_.FileBytes;
   return false;
 }
 

@@ -208,19 +208,31 @@ TEST(ShortcutIndexTest, ADamagedOrForeignIndexIsNoIndex) {
 }
 
 // An index file larger than the bound is refused by its listed size, before any of it is read
-// (one of gigabytes would otherwise be read whole); one just within the bound is read.
-TEST(ShortcutIndexTest, AnIndexFileOverTheBoundIsNotRead) {
-  for (const std::size_t extra : {0, 1}) {
-    SCOPED_TRACE(extra);
+// (one of gigabytes would otherwise be read whole), and so is a link, whose listed size is not
+// that of the file it leads to; a plain file just within the bound is read.
+TEST(ShortcutIndexTest, AnIndexFileOverTheBoundOrALinkIsNotRead) {
+  const struct Case {
+    const char* what;
+    std::size_t over;
+    std::uint32_t attributes;
+    bool read;
+  } cases[] = {
+      {"within the bound", 0, attr::Archive, true},
+      {"a byte over it", 1, attr::Archive, false},
+      {"a link", 0, attr::Archive | attr::ReparsePoint, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Runs r;
     r.Run();
-    const std::size_t size = r.sys.files.Content(kIndexFile).size();
-    r.limits.FileBytes = size - extra;
+    const std::string kept = r.sys.files.Content(kIndexFile);
+    r.sys.files.AddFile(kIndexFile, kept, c.attributes);
+    r.limits.FileBytes = kept.size() - c.over;
     const int before = r.sys.files.faults.Calls("ReadFile");
     const Runs::Outcome next = r.Run();
-    EXPECT_EQ(next.Reads, extra ? 3 : 0);
-    EXPECT_EQ(r.sys.files.faults.Calls("ReadFile") - before, extra ? 3 : 1)
-        << "the shortcuts, and the index only when within the bound";
+    EXPECT_EQ(next.Reads, c.read ? 0 : 3);
+    EXPECT_EQ(r.sys.files.faults.Calls("ReadFile") - before, c.read ? 1 : 3)
+        << "the shortcuts, or the index alone";
   }
 }
 
