@@ -101,7 +101,7 @@ std::vector<std::size_t> FavoritesTree::FillFolderNodes(const std::wstring& path
       std::optional<int> node = AddNode(*parent, NodeKind::ShortcutNode, key, ShortcutTitle(name),
                                         kIeImage, kIeImageIndex);
       if (!node) continue;
-      const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name, entry.Size);
+      const ShortcutKeys keys = ReadShortcut(profiles_, ansi_, path + name, entry.Listed());
       if (NamesLocalIcon(keys.IconFile)) {
         nodes_[static_cast<std::size_t>(*node)].IconFile = keys.IconFile;
         nodes_[static_cast<std::size_t>(*node)].IconIndex = IconIndexOf(keys.IconIndex);

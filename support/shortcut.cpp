@@ -58,13 +58,6 @@ ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstri
   return ParseShortcut(bytes, codes);
 }
 
-ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
-                          std::uint64_t listedSize) {
-  ListedFile listed;
-  listed.Size = listedSize;
-  return ReadShortcut(files, codes, file, listed);
-}
-
 std::wstring DecodeUtf7(const std::wstring& text) {
   std::wstring out;
   out.reserve(text.size());

@@ -34,11 +34,9 @@ struct ShortcutKeys {
   const std::wstring& Address() const { return WideUrl.empty() ? Url : WideUrl; }
 };
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file);
-// The same for a shortcut as its folder's listing described it (or only its size).
+// The same for a shortcut as its folder's listing described it.
 ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
                           const ListedFile& listed);
-ShortcutKeys ReadShortcut(ProfileFiles& files, CodePage& codes, const std::wstring& file,
-                          std::uint64_t listedSize);
 
 // UTF-7 (RFC 2152) to text: "+" opens a run of modified base64 holding UTF-16 units, which ends
 // at the first other character ("-" is then dropped); "+-" is a "+". Bits left over at a run's
