@@ -292,13 +292,8 @@ TEST_F(WiskcfgTreeGuiTest, TicksChangedInTheTreeBecomeMarksThatTheCleanerHonours
   // Shop.URL is written under its own name: the replacement lands on it, with no second file
   // beside it that differs only in case.
   std::vector<std::wstring> shops;
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((fav + L"\\*").c_str(), &found);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  do {
-    if (_wcsicmp(found.cFileName, L"Shop.URL") == 0) shops.emplace_back(found.cFileName);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+  for (const auto& [name, size] : FilesIn(fav + L"\\"))
+    if (_wcsicmp(name.c_str(), L"Shop.URL") == 0) shops.push_back(name);
   EXPECT_EQ(shops, std::vector<std::wstring>{L"Shop.URL"});
 
   // The cleaner protects the ticked favourites' sites only.
